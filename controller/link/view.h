@@ -1,0 +1,150 @@
+// Everything the operator sees that the exchange cycles change. The Qt windows implement it for
+// the window, quadctl-cli prints it, tests record it. All texts are UTF-8 and exact: leading and
+// trailing blanks and TAB characters belong to them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "measuring/rgb.h"
+
+namespace quadctl::link {
+
+using quadctl::Rgb;
+
+// Colours the cycles put on indicators.
+inline constexpr Rgb kActivityActive = Rgb::FromHex(0x40D040);
+inline constexpr Rgb kActivityIdle = Rgb::FromHex(0xD0D0D0);
+inline constexpr Rgb kResetBusy = Rgb::FromHex(0xFF0000);
+inline constexpr Rgb kResetIdle = Rgb::FromHex(0xF0F0EA);
+inline constexpr Rgb kProgrammedColour = Rgb::FromHex(0x80F040);
+
+// Which activity indicator(s): Panel9 of the main window, Panel6 of the measuring window.
+enum class Indicators { Main, Measuring, Both };
+
+// Labels of the "NQ-Net Connection" group; an empty optional leaves the label as it is.
+struct ConnectionLabels {
+  std::optional<std::string> type;        // Label9
+  std::optional<std::string> name;        // Label10
+  std::optional<std::string> controller;  // Label48
+};
+
+// The ASI output selector group. `asiVisible` shows Out 1..4, Store and Label50 and hides
+// Label51 (true), or the reverse (false). `pressedOutput` (0..3) puts that Out button down.
+struct OutputSelectorView {
+  std::optional<bool> asiVisible;
+  std::optional<int> pressedOutput;
+};
+
+// A coloured panel with a caption and, for the power indicator, an integer tag.
+struct IndicatorUpdate {
+  std::optional<std::string> caption;
+  std::optional<Rgb> colour;
+  std::optional<int> tag;
+};
+
+// The ten boxes of a demodulator panel, in the order the report fills them.
+enum class PanelBox : int {
+  Frequency = 0,
+  Bandwidth,
+  Fft,
+  Guard,
+  Modulation,
+  Spectrum,
+  Hierarchy,
+  Output,
+  HpRate,
+  LpRate,
+};
+inline constexpr int kPanelBoxCount = 10;
+
+// One box: first select the item (if given), then set the text (if given).
+struct BoxUpdate {
+  std::optional<int> selectedIndex;
+  std::optional<std::string> text;
+};
+
+// What one step of a cycle changes on demodulator panel d. Apply in field order; an empty
+// optional leaves the element as it is.
+struct PanelReport {
+  std::optional<std::vector<std::string>> memoLines;  // replaces the whole report memo
+  IndicatorUpdate lockIndicator;
+  IndicatorUpdate powerIndicator;
+  std::array<BoxUpdate, kPanelBoxCount> boxes{};
+  std::optional<bool> useTps;                // Use TPS check box ticked
+  std::optional<bool> pulseKiller;           // Pulse Killer check box ticked
+  std::optional<bool> modulationBoxEnabled;  // modulation and hierarchy boxes enabled
+  std::optional<std::string> identifier;     // transmitter-identifier field
+};
+
+// A line of the measuring window, named by its component name ("Label3", "Label26", ...).
+struct NamedText {
+  std::string widget;
+  std::string text;
+};
+
+// The measuring window's part of one decoded status of the demodulator it shows, applied in this
+// order: analyzer lines, the S/N bar, `berSample` through Add_BER_Sample, the lock panel
+// (`Panel7`), the comment line (`Label1`).
+struct MeasuringStatus {
+  std::vector<NamedText> lines;
+  std::optional<int> lengthIndicatorTag;  // numeric tag of Label2
+  std::optional<int> snBarPosition;       // ProgressBar2
+  struct BerSample {
+    double viterbi = 0;         // v
+    std::int32_t rsErrors = 0;  // c
+  };
+  std::optional<BerSample> berSample;
+  IndicatorUpdate lockPanel;
+  std::optional<std::string> comment;
+};
+
+// One plotted constellation sample, signed sample units (x right, y up).
+struct ConstellationPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const ConstellationPoint&, const ConstellationPoint&) = default;
+};
+
+// The end of a constellation capture: the bytes gathered and the decoded points, to be plotted
+// on the canvas without clearing it.
+struct ConstellationCapture {
+  std::size_t capturedBytes = 0;
+  std::vector<ConstellationPoint> points;
+};
+
+class View {
+ public:
+  virtual ~View() = default;
+
+  // ---- main window -------------------------------------------------------------------------
+  // Timer5's tick: ApplyPanelLayout for panels 1, 2, 3, 4 in the mode each is in.
+  virtual void applyFirstLayout() = 0;
+  // Status line Label49.
+  virtual void setStatusLine(const std::string& text) = 0;
+  virtual void setConnectionLabels(const ConnectionLabels& labels) = 0;
+  virtual void setActivityIndicator(Indicators which, Rgb colour) = 0;
+  // Reset indicator Panel16 and whether the Reset button (Button4) is enabled.
+  virtual void setResetIndicator(Rgb colour, bool resetButtonEnabled) = 0;
+  // The whole main window enabled or disabled (during the first second of a reset).
+  virtual void setMainWindowEnabled(bool enabled) = 0;
+  virtual void setOutputSelector(const OutputSelectorView& selector) = 0;
+  // Monitoring mode in both windows: repetition on selects RadioButton3 (main) and RadioButton1
+  // (measuring) and disables Button11 and the measuring window's Read button; off selects
+  // "Single" (RadioButton4, RadioButton2) and enables both buttons.
+  virtual void showMonitoringMode(bool repetitionOn) = 0;
+  // Demodulator panel d (1..4).
+  virtual void showPanelReport(int demod, const PanelReport& report) = 0;
+
+  // ---- measuring window --------------------------------------------------------------------
+  virtual void setMeasuringComment(const std::string& text) = 0;      // Label1
+  virtual void setMeasuringOutputLabel(const std::string& text) = 0;  // Label15
+  virtual void showMeasuringStatus(const MeasuringStatus& status) = 0;
+  virtual void showConstellationCapture(const ConstellationCapture& capture) = 0;
+};
+
+}  // namespace quadctl::link
