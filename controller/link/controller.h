@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/channel_model.h"
+#include "config/date_time.h"
 #include "config/regional_formats.h"
 #include "config/settings.h"
 #include "link/controller_state.h"
@@ -64,6 +67,9 @@ class Controller {
   const ReplyStore& reply() const { return reply_; }
   // Bytes of the last constellation capture (CaptureBuffer up to CaptureLength).
   std::span<const std::uint8_t> captureBytes() const { return capture_; }
+
+  // Local date and time that stamps ProgramData (LocalNow unless a test pins it).
+  void setClock(std::function<LocalDateTime()> now) { clock_ = std::move(now); }
 
   // ---- start-up ----------------------------------------------------------------------------
   // Steps of the main window's creation that are not layout: AppDir, the two 1000-byte buffers,
@@ -143,6 +149,7 @@ class Controller {
   ReplyStore reply_;
   std::vector<std::uint8_t> capture_;
   bool socketActive_ = false;
+  std::function<LocalDateTime()> clock_ = LocalNow;
 };
 
 }  // namespace quadctl::link

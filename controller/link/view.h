@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "measuring/constellation_capture.h"
 #include "measuring/rgb.h"
 
 namespace quadctl::link {
@@ -103,20 +104,6 @@ struct MeasuringStatus {
   std::optional<std::string> comment;
 };
 
-// One plotted constellation sample, signed sample units (x right, y up).
-struct ConstellationPoint {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const ConstellationPoint&, const ConstellationPoint&) = default;
-};
-
-// The end of a constellation capture: the bytes gathered and the decoded points, to be plotted
-// on the canvas without clearing it.
-struct ConstellationCapture {
-  std::size_t capturedBytes = 0;
-  std::vector<ConstellationPoint> points;
-};
-
 class View {
  public:
   virtual ~View() = default;
@@ -144,7 +131,10 @@ class View {
   virtual void setMeasuringComment(const std::string& text) = 0;      // Label1
   virtual void setMeasuringOutputLabel(const std::string& text) = 0;  // Label15
   virtual void showMeasuringStatus(const MeasuringStatus& status) = 0;
-  virtual void showConstellationCapture(const ConstellationCapture& capture) = 0;
+  // The end of a constellation capture: the bytes gathered (CaptureLength) and what
+  // Decode_Constellation_Capture found; the samples are plotted without clearing the canvas.
+  virtual void showConstellationCapture(std::size_t capturedBytes,
+                                        const quadctl::ConstellationCapture& decoded) = 0;
 };
 
 }  // namespace quadctl::link
