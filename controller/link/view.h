@@ -41,6 +41,8 @@ struct OutputSelectorView {
   std::optional<int> pressedOutput;
 };
 
+// The panel report types have the same shape as those the status core builds; the controller
+// copies them over, so a window needs only this header.
 // A coloured panel with a caption and, for the power indicator, an integer tag.
 struct IndicatorUpdate {
   std::optional<std::string> caption;
