@@ -21,6 +21,10 @@
 #include "link/timer_service.h"
 #include "link/view.h"
 
+namespace quadctl {
+struct DemodStatus;
+}  // namespace quadctl
+
 namespace quadctl::link {
 
 // Status line texts shared by several cycles.
@@ -125,13 +129,13 @@ class Controller {
 
  private:
   bool ActivateAndSend(std::span<const std::uint8_t> message);
-  bool SendOnActiveSocket(std::span<const std::uint8_t> message);
   void Deactivate();
   void StopRepetitionAfterFailure();
-  void BeginShortExchange(int exchangeState, bool clearTypeAndName, const char* nameLabel);
+  void BeginShortExchange(int exchangeState, const char* nameLabel);
   void EvaluateShortReply();
   void EvaluateReadData();
   void HandOverToDecoding();
+  void ShowMeasuringPart(const DemodStatus& status);
   void ProgrammingStep(int stepCode);
   void EndProgrammingWithSendFailure();
   void ContinueSetOutput();

@@ -1,0 +1,175 @@
+// Start-up, monitoring mode, timer dispatch and the reply handler.
+#include "link/controller.h"
+
+#include "link/protocol.h"
+
+namespace quadctl::link {
+
+namespace {
+constexpr Rgb kPowerIndicatorCleared = Rgb::FromHex(0xE0E0D0);
+}  // namespace
+
+Controller::Controller(ConfigRecords& records, const RegionalFormats& formats, TimerService& timers,
+                       Link& link, SampleReceiver& receiver, View& view)
+    : records_(records),
+      formats_(formats),
+      timers_(timers),
+      link_(link),
+      receiver_(receiver),
+      view_(view) {
+  capture_.reserve(kCaptureRequestBytes + kCaptureChunkLength);
+}
+
+PanelFacts& Controller::panel(int demod) {
+  const int index = (demod >= 1 && demod <= kDemodCount) ? demod - 1 : 0;
+  return state_.panels[static_cast<std::size_t>(index)];
+}
+
+void Controller::FormOnCreate(const std::string& appDir) {
+  state_.AppDir = appDir;
+  state_.ProgramData.fill(0);
+  state_.ReadData.fill(0);
+  state_.ExchangeState = kExchangeNone;
+  timers_.start(TimerId::Timer5, kFirstLayoutMs);
+  for (ConfigRecord& record : records_) record.slots[0].ChannelName = kLastReadChannelName;
+}
+
+void Controller::ApplySettings(const Settings& settings) {
+  state_.DeviceAddress = settings.address.DeviceAddress;
+  state_.ControllerPort = settings.ControllerPort;
+  state_.TsPort = settings.TsPort;
+}
+
+void Controller::Oncreat_Timer5() {
+  timers_.stop(TimerId::Timer5);
+  view_.applyFirstLayout();
+  for (int d = 1; d <= kDemodCount; ++d) {
+    PanelReport report;
+    report.powerIndicator.caption = "";
+    report.powerIndicator.colour = kPowerIndicatorCleared;
+    view_.showPanelReport(d, report);
+  }
+}
+
+void Controller::Single_Continous(bool repetitionSelected) {
+  state_.repetitionOn = repetitionSelected;
+  if (repetitionSelected) {
+    view_.showMonitoringMode(true);
+    timers_.start(TimerId::Timer3, state_.repetitionIntervalMs);
+  } else {
+    timers_.stop(TimerId::Timer3);
+    view_.showMonitoringMode(false);
+  }
+}
+
+void Controller::SelectSingle() {
+  if (state_.repetitionOn) Single_Continous(false);
+}
+
+void Controller::SetRepetitionInterval(int intervalMs) {
+  state_.repetitionIntervalMs = intervalMs;
+  if (timers_.isActive(TimerId::Timer3)) timers_.start(TimerId::Timer3, intervalMs);
+}
+
+void Controller::StartActivityIndicator(Indicators which) {
+  view_.setActivityIndicator(which, kActivityActive);
+  timers_.start(TimerId::Timer4, kIndicatorMs);
+}
+
+void Controller::T4_jelzo_Timerjelez() {
+  timers_.stop(TimerId::Timer4);
+  view_.setActivityIndicator(Indicators::Both, kActivityIdle);
+}
+
+void Controller::T3_olvaso_Timerjelez() {
+  StartActivityIndicator(Indicators::Both);
+  MeasureOnce();
+}
+
+void Controller::MeasureOnce() {
+  if (state_.measuredParameter == MeasuredParameter::Constellation) {
+    CaptureConstellation(kCaptureRequestBytes);
+  } else {
+    ReadCommand();
+  }
+}
+
+void Controller::onTimer(TimerId id) {
+  switch (id) {
+    case TimerId::Timer1:
+      Timer1_csenget();
+      break;
+    case TimerId::Timer2:
+      Write_T2_Csenget();
+      break;
+    case TimerId::Timer3:
+      T3_olvaso_Timerjelez();
+      break;
+    case TimerId::Timer4:
+      T4_jelzo_Timerjelez();
+      break;
+    case TimerId::Timer5:
+      Oncreat_Timer5();
+      break;
+    case TimerId::Timer6:
+      T6_Resetora_csenget();
+      break;
+    case TimerId::Timer7:
+      T7_reset_Timer_jelez();
+      break;
+    default:
+      break;
+  }
+}
+
+void Controller::onDatagram(std::span<const std::uint8_t> datagram) {
+  // A closed socket sees nothing; the shell may still hold a datagram read just before closing.
+  if (!socketActive_) return;
+  switch (state_.ExchangeState) {
+    case kExchangeQuery:
+    case kExchangeTsOff:
+    case kExchangeSetOutputPrepare:
+    case kExchangeSetOutputApply:
+      reply_.Store(datagram, kShortReplyLength);
+      break;
+    case kExchangeStoreSent:
+      if (reply_.Store(datagram, kShortReplyLength)) {
+        state_.ExchangeState = kExchangeStoreAnswered;
+      }
+      break;
+    case kExchangeReadData:
+      state_.StepCode = kStepReadDataArrived;
+      reply_.Store(datagram, kReadDataReplyLength);
+      break;
+    case kExchangeEnableOn:
+      state_.StepCode = kStepEnableOnAcked;
+      break;
+    case kExchangeLoadData:
+      state_.StepCode = kStepLoadDataAcked;
+      timers_.start(TimerId::Timer2, kProgrammingStepMs);
+      break;
+    case kExchangeEnableOff:
+      state_.StepCode = kStepEnableOffAcked;
+      break;
+    default:
+      break;
+  }
+}
+
+bool Controller::ActivateAndSend(std::span<const std::uint8_t> message) {
+  if (!link_.activate(state_.ControllerPort)) return false;
+  socketActive_ = true;
+  return link_.send(message, state_.DeviceAddress, state_.ControllerPort);
+}
+
+void Controller::Deactivate() {
+  link_.deactivate();
+  socketActive_ = false;
+}
+
+void Controller::StopRepetitionAfterFailure() {
+  SelectSingle();
+  timers_.stop(TimerId::Timer3);
+}
+
+}  // namespace quadctl::link

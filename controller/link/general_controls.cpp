@@ -1,0 +1,94 @@
+// The unit-wide controls: Reset, "Do not send TS", the ASI output selector and Store.
+#include "link/controller.h"
+#include "link/protocol.h"
+
+namespace quadctl::link {
+
+void Controller::Reset_Gomb() {
+  timers_.start(TimerId::Timer7, kResetWaitMs);
+  view_.setResetIndicator(kResetBusy, false);
+  view_.setStatusLine("Reset Command to " + state_.DeviceAddress);
+  SelectSingle();
+  timers_.stop(TimerId::Timer3);
+  view_.setMainWindowEnabled(false);
+  timers_.start(TimerId::Timer6, kResetSendDelayMs);
+}
+
+void Controller::T6_Resetora_csenget() {
+  timers_.stop(TimerId::Timer6);
+  view_.setMainWindowEnabled(true);
+  const Bytes message = IsZentapFamily(state_.DeviceType) ? BuildZentapReset() : BuildAllReset();
+  if (!ActivateAndSend(message)) {
+    reply_.SetLength(-1);
+    view_.setStatusLine(kCommunicationError);
+  }
+  Deactivate();
+}
+
+void Controller::T7_reset_Timer_jelez() {
+  timers_.stop(TimerId::Timer7);
+  view_.setResetIndicator(kResetIdle, true);
+  view_.setStatusLine("End of Reset process.");
+}
+
+void Controller::TSoff_gomb() {
+  timers_.stop(TimerId::Timer3);
+  timers_.stop(TimerId::Timer4);
+  SelectSingle();
+  BeginShortExchange(kExchangeTsOff, "Name: ");
+  const Bytes message = IsZentapFamily(state_.DeviceType) ? BuildZentapAllStreamsStop()
+                                                          : BuildStopTs(state_.ControllerPort);
+  if (!ActivateAndSend(message)) reply_.SetLength(-1);
+  timers_.start(TimerId::Timer1, kTsOffTickMs);
+}
+
+void Controller::Output_Selector(int downButton) {
+  int index = 0;
+  if (downButton == 4) {
+    index = 3;
+  } else if (downButton == 3) {
+    index = 2;
+  } else if (downButton == 2) {
+    index = 1;
+  }
+  state_.SelectedOutput = index;
+  SetOutput(index);
+}
+
+void Controller::SetOutput(int outputIndex) {
+  timers_.stop(TimerId::Timer3);
+  SelectSingle();
+  BeginShortExchange(kExchangeSetOutputPrepare, "Name:");
+  state_.SelectedOutput = outputIndex & 0x03;
+  if (!ActivateAndSend(BuildSetOutputPrepare(state_.SelectedOutput))) reply_.SetLength(-1);
+  timers_.start(TimerId::Timer1, kSetOutputTickMs);
+}
+
+void Controller::ContinueSetOutput() {
+  reply_.Clear();
+  state_.ExchangeState = kExchangeSetOutputApply;
+  reply_.SetLength(0);
+  if (!ActivateAndSend(BuildSetOutputApply(state_.SelectedOutput))) {
+    view_.setStatusLine("Communication Error");
+  }
+  timers_.start(TimerId::Timer1, kSetOutputTickMs);
+}
+
+void Controller::FinishSetOutput() {
+  const std::string number = std::to_string(state_.SelectedOutput + 1);
+  view_.setStatusLine("Selected Output: " + number);
+  view_.setMeasuringOutputLabel("Selected Output to draw Constellation: " + number +
+                                " - ASI Output");
+  view_.setOutputSelector({.asiVisible = std::nullopt, .pressedOutput = state_.SelectedOutput});
+}
+
+void Controller::Store_Selector_Gomb() {
+  timers_.stop(TimerId::Timer3);
+  timers_.stop(TimerId::Timer4);
+  SelectSingle();
+  BeginShortExchange(kExchangeStoreSent, "Name:");
+  if (!ActivateAndSend(BuildStoreSelector())) reply_.SetLength(-1);
+  timers_.start(TimerId::Timer1, kStoreTickMs);
+}
+
+}  // namespace quadctl::link
