@@ -1,0 +1,73 @@
+#include "demod_state.h"
+
+#include <array>
+#include <string>
+
+#include "config/channel_model.h"
+
+namespace unitsim {
+namespace {
+
+// 9 December 2025, 10:30, as a day count from 30 December 1899.
+constexpr double kFactoryDay = 46000.4375;
+
+struct Factory {
+  int32_t frequency;
+  int32_t steps;
+  int32_t fft;
+  int32_t guard;
+  int32_t constellation;
+  int32_t hp_rate;
+};
+
+constexpr std::array<Factory, 4> kFactory = {{
+    {47, 24, 1, 3, 2, 1},  // 474 MHz, 8k, 1/4, 64QAM 2/3
+    {49, 48, 1, 2, 2, 2},  // 498 MHz, 8k, 1/8, 64QAM 3/4
+    {52, 12, 0, 0, 1, 0},  // 522 MHz, 2k, 1/32, 16QAM 1/2
+    {55, 24, 1, 1, 0, 1},  // 554 MHz, 8k, 1/16, QPSK 2/3
+}};
+
+int32_t LittleEndian32(const quadctl::ProgramBlock& block, std::size_t offset) {
+  uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(block[offset + i]) << (8 * i);
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+DemodState FactoryState(int demod) {
+  const Factory& f = kFactory[static_cast<std::size_t>((demod - 1) & 3)];
+  quadctl::ChannelSlot slot;
+  slot.Frequency = f.frequency;
+  slot.RasterSteps = f.steps;
+  slot.FftMode = f.fft;
+  slot.GuardInterval = f.guard;
+  slot.Constellation = f.constellation;
+  slot.HpCodeRate = f.hp_rate;
+  slot.LpCodeRate = f.hp_rate;
+  slot.ChannelName = "Factory setting, demodulator " + std::to_string(demod);
+  DemodState state;
+  state.block = quadctl::EncodeProgramBlock(kProgramModeBits, slot, kFactoryDay);
+  state.powered = true;
+  return state;
+}
+
+ProgrammedChannel ReadChannel(const quadctl::ProgramBlock& block) {
+  quadctl::ChannelSlot slot;
+  slot.Frequency = LittleEndian32(block, 105);
+  slot.RasterSteps = LittleEndian32(block, 109);
+  slot.RasterDivisor = block[113];
+  ProgrammedChannel channel;
+  channel.frequency_khz = quadctl::FrequencyKhz(slot);
+  channel.bandwidth = block[114];
+  channel.fft_mode = block[115];
+  channel.guard_interval = block[116];
+  channel.constellation = block[118];
+  channel.hierarchy = block[120];
+  channel.output_stream = block[123];
+  channel.hp_code_rate = block[124];
+  channel.lp_code_rate = block[125];
+  return channel;
+}
+
+}  // namespace unitsim

@@ -1,0 +1,108 @@
+#include "reception.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "noise.h"
+
+namespace unitsim {
+namespace {
+
+// Denser constellations lose a little in the demodulator's own implementation.
+constexpr std::array<double, 3> kSnrBaseDb = {23.0, 21.5, 20.0};
+constexpr double kSnrDriftDb = 1.5;
+constexpr double kSnrJitterDb = 0.3;
+// Pre-Viterbi BER at which each code rate (1/2 .. 7/8) still gives a clean stream.
+constexpr std::array<double, 5> kCleanThreshold = {7e-2, 4e-2, 2.5e-2, 1.3e-2, 7e-3};
+constexpr uint32_t kMaxRsErrors = 126975;
+// Lower edges of the estimate codes 0..24; below the last, code 25.
+constexpr std::array<double, 25> kEstimateEdges = {
+    1e-1,   9e-2,   8e-2,   7e-2,   6e-2,   5e-2,   4e-2,   3e-2,   2.5e-2,
+    1.7e-2, 1.3e-2, 1.0e-2, 7.0e-3, 5.5e-3, 3.0e-3, 1.5e-3, 1.0e-3, 5.5e-4,
+    3.0e-4, 1.5e-4, 6.0e-5, 3.0e-5, 1.0e-5, 4.0e-6, 1.0e-6};
+
+double Drift(int demod, int64_t now_ms, double period_s, double phase) {
+  const double t = static_cast<double>(now_ms) / 1000.0;
+  return std::sin(2.0 * std::numbers::pi * t / period_s + phase + demod);
+}
+
+// A jitter value in [-1, 1] that changes every 200 ms.
+double Jitter(uint64_t seed, int demod, int64_t now_ms, uint64_t what) {
+  return 2.0 * Uniform(Mix(seed, static_cast<uint64_t>(demod), static_cast<uint64_t>(now_ms / 200),
+                           what)) -
+         1.0;
+}
+
+int Clamp(int value, int low, int high) {
+  return std::min(std::max(value, low), high);
+}
+
+void SetReceivedTps(Reception& r, const ProgrammedChannel& channel) {
+  r.constellation = Clamp(channel.constellation, 0, 2);
+  // A setting of "automatic" settles on what the transmitter sends: 8k with guard 1/4.
+  r.guard_interval = channel.guard_interval <= 3 ? Clamp(channel.guard_interval, 0, 3) : 3;
+  r.mode_8k = channel.fft_mode != 0;
+  r.hp_code_rate = Clamp(channel.hp_code_rate, 0, 4);
+  r.lp_code_rate = Clamp(channel.lp_code_rate, 0, 4);
+}
+
+uint32_t RsErrors(const Reception& r, int stream_rate, uint64_t key) {
+  const double ratio = r.viterbi_ber / kCleanThreshold[static_cast<std::size_t>(stream_rate)];
+  const double post_viterbi = 2e-4 * std::pow(ratio, 5.0);
+  const double count = post_viterbi * 1e7 * (0.7 + 0.6 * Uniform(key)) + Uniform(key + 1) - 0.5;
+  return static_cast<uint32_t>(std::clamp(count, 0.0, static_cast<double>(kMaxRsErrors)));
+}
+
+}  // namespace
+
+double ViterbiBer(double snr_db, int constellation) {
+  const double points = constellation <= 0 ? 4.0 : (constellation == 1 ? 16.0 : 64.0);
+  const double bits = std::log2(points);
+  const double snr = std::pow(10.0, snr_db / 10.0);
+  const double q_arg = std::sqrt(3.0 * snr / (points - 1.0));
+  const double q = 0.5 * std::erfc(q_arg / std::numbers::sqrt2);
+  return std::min(0.5, 4.0 / bits * (1.0 - 1.0 / std::sqrt(points)) * q);
+}
+
+int BerEstimateCode(double viterbi_ber) {
+  for (std::size_t i = 0; i < kEstimateEdges.size(); ++i) {
+    if (viterbi_ber > kEstimateEdges[i]) return static_cast<int>(i);
+  }
+  return static_cast<int>(kEstimateEdges.size());
+}
+
+Reception MeasureReception(const DemodState& state, int demod, int64_t now_ms, uint64_t seed) {
+  Reception r;
+  const ProgrammedChannel channel = ReadChannel(state.block);
+  const bool tuned =
+      channel.frequency_khz >= kLowestTunableKhz && channel.frequency_khz <= kHighestTunableKhz;
+  r.locked = state.powered && tuned;
+  // The AGC runs at full gain while nothing is received.
+  r.gain_db = 62.75;
+  r.frequency_error = static_cast<int>(std::lround(300.0 * Jitter(seed, demod, now_ms, 1)));
+  r.rs_errors = kMaxRsErrors;
+  if (!r.locked) return r;
+
+  SetReceivedTps(r, channel);
+  const double band = static_cast<double>(channel.frequency_khz - kLowestTunableKhz) /
+                      (kHighestTunableKhz - kLowestTunableKhz);
+  r.snr_db = kSnrBaseDb[static_cast<std::size_t>(r.constellation)] - 1.0 * band +
+             kSnrDriftDb * Drift(demod, now_ms, 40.0 + 7.0 * demod, 0.0) +
+             kSnrJitterDb * Jitter(seed, demod, now_ms, 2);
+  r.viterbi_ber = ViterbiBer(r.snr_db, r.constellation);
+  const int stream_rate = (channel.output_stream & 1) != 0 ? r.lp_code_rate : r.hp_code_rate;
+  r.rs_errors =
+      RsErrors(r, stream_rate,
+               Mix(seed, static_cast<uint64_t>(demod), static_cast<uint64_t>(now_ms / 200), 3));
+  r.demod_good = r.viterbi_ber < kCleanThreshold[static_cast<std::size_t>(stream_rate)];
+  r.gain_db = 14.0 + 8.0 * band + 1.0 * Drift(demod, now_ms, 23.0, 1.0);
+  r.time_error = static_cast<int>(
+      std::lround(2.5 * Drift(demod, now_ms, 31.0, 2.0) + 0.6 * Jitter(seed, demod, now_ms, 4)));
+  r.frequency_error = static_cast<int>(std::lround(-38.0 + 6.0 * Drift(demod, now_ms, 57.0, 3.0) +
+                                                   1.5 * Jitter(seed, demod, now_ms, 5)));
+  return r;
+}
+
+}  // namespace unitsim

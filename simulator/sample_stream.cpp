@@ -1,0 +1,123 @@
+#include "sample_stream.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "noise.h"
+
+namespace unitsim {
+namespace {
+
+// A reader that guesses the pair alignment counts bytes above 200 unsigned: -55..-1 signed.
+bool SlightlyNegative(int8_t value) {
+  return value >= -55 && value <= -1;
+}
+// Spread of the cloud when nothing is locked.
+constexpr double kUnlockedSigma = 45.0;
+
+int8_t ToSample(double value) {
+  const long rounded = std::clamp(std::lround(value), -128L, 127L);
+  return static_cast<int8_t>(rounded == 0 ? 1 : rounded);
+}
+
+double NoiseSigma(const std::vector<int>& levels, double snr_db) {
+  double energy = 0.0;
+  for (int level : levels) energy += static_cast<double>(level) * level;
+  energy = 2.0 * energy / static_cast<double>(levels.size());  // per symbol, both axes
+  return std::sqrt(energy / (2.0 * std::pow(10.0, snr_db / 10.0)));
+}
+
+// Swaps I and Q of pairs (a point of a square constellation stays on it) until more pairs have a
+// slightly negative Q than a slightly negative I.
+void SettleAlignment(std::vector<int8_t>& pairs) {
+  auto count = [&](std::size_t offset) {
+    long n = 0;
+    for (std::size_t i = offset; i < pairs.size(); i += 2) n += SlightlyNegative(pairs[i]);
+    return n;
+  };
+  long negative_i = count(0);
+  long negative_q = count(1);
+  for (std::size_t i = 0; i + 1 < pairs.size() && negative_i >= negative_q; i += 2) {
+    if (SlightlyNegative(pairs[i]) && !SlightlyNegative(pairs[i + 1])) {
+      std::swap(pairs[i], pairs[i + 1]);
+      --negative_i;
+      ++negative_q;
+    }
+  }
+  if (negative_i < negative_q || pairs.size() < 2) return;
+  // Nothing left to swap (a clean QPSK record): one stray point settles it.
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    if (!SlightlyNegative(pairs[i + 1])) {
+      pairs[i + 1] = -40;
+      return;
+    }
+  }
+  pairs[0] = 40;
+}
+
+void PutBigEndian32(std::vector<uint8_t>& out, std::size_t at, uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+std::vector<uint8_t> BuildFramePayload(const SampleSource& source, uint64_t frame) {
+  std::vector<uint8_t> payload(kFramePayload, 0);
+  const std::vector<int8_t> pairs = BuildFrameSamples(source, frame);
+  std::copy(pairs.begin(), pairs.end(), reinterpret_cast<int8_t*>(payload.data() + 4));
+  // Frame tag: never four zero bytes.
+  const std::size_t tag = 4 + pairs.size();
+  payload[tag] = 0xA5;
+  payload[tag + 1] = static_cast<uint8_t>(source.demod);
+  payload[tag + 2] = static_cast<uint8_t>(frame >> 8);
+  payload[tag + 3] = static_cast<uint8_t>(frame);
+  return payload;  // closing marker already zero
+}
+
+}  // namespace
+
+std::vector<int> ConstellationLevels(int constellation) {
+  switch (constellation) {
+    case 0:
+      return {-60, 60};
+    case 1:
+      return {-81, -27, 27, 81};
+    default:
+      return {-91, -65, -39, -13, 13, 39, 65, 91};
+  }
+}
+
+std::vector<int8_t> BuildFrameSamples(const SampleSource& source, uint64_t frame) {
+  const Reception& r = source.reception;
+  const std::vector<int> levels = ConstellationLevels(r.constellation);
+  const double sigma = r.locked ? NoiseSigma(levels, r.snr_db) : kUnlockedSigma;
+  std::vector<int8_t> pairs(2 * kFramePairs);
+  for (std::size_t k = 0; k < kFramePairs; ++k) {
+    const uint64_t key = Mix(source.seed, static_cast<uint64_t>(source.demod), frame, k);
+    double i = 0.0;
+    double q = 0.0;
+    if (r.locked) {
+      i = levels[Mix(key, 1) % levels.size()];
+      q = levels[Mix(key, 2) % levels.size()];
+    }
+    pairs[2 * k] = ToSample(i + sigma * Gaussian(Mix(key, 3)));
+    pairs[2 * k + 1] = ToSample(q + sigma * Gaussian(Mix(key, 4)));
+  }
+  SettleAlignment(pairs);
+  return pairs;
+}
+
+std::vector<uint8_t> BuildSampleDatagram(const SampleSource& source, uint64_t sequence) {
+  const uint64_t frame = sequence / kFrameDatagrams;
+  const std::size_t part = static_cast<std::size_t>(sequence % kFrameDatagrams);
+  const std::vector<uint8_t> payload = BuildFramePayload(source, frame);
+  std::vector<uint8_t> datagram(kSampleDatagramLength, 0);
+  std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(part * kSamplePayload), kSamplePayload,
+              datagram.begin());
+  // Trailer: sequence number, demodulator, constellation, part of the frame.
+  PutBigEndian32(datagram, kSamplePayload, static_cast<uint32_t>(sequence));
+  datagram[kSamplePayload + 4] = static_cast<uint8_t>(source.demod);
+  datagram[kSamplePayload + 5] = static_cast<uint8_t>(source.reception.constellation);
+  datagram[kSamplePayload + 6] = static_cast<uint8_t>(part);
+  return datagram;
+}
+
+}  // namespace unitsim

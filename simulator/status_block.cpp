@@ -1,0 +1,86 @@
+#include "status_block.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace unitsim {
+namespace {
+
+constexpr uint8_t kLockTps = 0x01;
+constexpr uint8_t kLockTime = 0x02;
+constexpr uint8_t kLockFrequency = 0x04;
+constexpr uint8_t kLockDemodGood = 0x08;
+
+// TPS bits are sent first-bit-first, so the byte holds s1 in bit 0.
+uint8_t Reversed(uint8_t value) {
+  uint8_t out = 0;
+  for (int i = 0; i < 8; ++i) out = static_cast<uint8_t>(out | (((value >> i) & 1) << (7 - i)));
+  return out;
+}
+
+void PutEcho(StatusBlock& block, const DemodState& state) {
+  std::copy(state.block.begin() + kEchoFirst, state.block.begin() + kEchoLast + 1,
+            block.begin() + kEchoFirst);
+  block[kPowerFlagOffset] = state.powered ? 1 : 0;
+}
+
+void PutTps(StatusBlock& block, const Reception& r, uint64_t frame) {
+  block[4] = static_cast<uint8_t>((r.constellation & 0x03) | ((r.guard_interval & 0x03) << 2) |
+                                  (r.mode_8k ? 0x10 : 0x00));
+  block[5] = static_cast<uint8_t>((r.hp_code_rate & 0x07) | ((r.lp_code_rate & 0x07) << 3));
+  const uint16_t sync = (frame & 1) == 0 ? kTpsSyncOdd : kTpsSyncEven;
+  block[9] = Reversed(static_cast<uint8_t>(sync >> 8));
+  block[8] = Reversed(static_cast<uint8_t>(sync & 0xFF));
+  block[54] = kTpsLengthIndicator;
+}
+
+void PutMeasurements(StatusBlock& block, const Reception& r) {
+  block[10] = static_cast<uint8_t>(static_cast<int8_t>(std::clamp(r.time_error, -128, 127)));
+  const auto frequency =
+      static_cast<uint16_t>(static_cast<int16_t>(std::clamp(r.frequency_error, -32768, 32767)));
+  block[24] = static_cast<uint8_t>(frequency >> 8);
+  block[25] = static_cast<uint8_t>(frequency & 0xFF);
+  block[28] = SnrRaw(r.snr_db);
+  const double counts = std::round(r.viterbi_ber * 1310721.0 / 2.0);
+  const auto viterbi = static_cast<uint16_t>(std::clamp(counts, 0.0, 65535.0));
+  block[33] = static_cast<uint8_t>(viterbi >> 8);
+  block[34] = static_cast<uint8_t>(viterbi & 0xFF);
+  block[35] = static_cast<uint8_t>(BerEstimateCode(r.viterbi_ber));
+  const auto rs = EncodeRsErrors(r.rs_errors);
+  std::copy(rs.begin(), rs.end(), block.begin() + 36);
+  block[85] = GainRaw(r.gain_db);
+}
+
+}  // namespace
+
+uint8_t SnrRaw(double snr_db) {
+  // The controller shows ln(255 / raw) * 4.35 dB.
+  const double raw = 255.0 * std::exp(-snr_db / 4.35);
+  return static_cast<uint8_t>(std::clamp(std::lround(raw), 1L, 255L));
+}
+
+uint8_t GainRaw(double gain_db) {
+  return static_cast<uint8_t>(std::clamp(std::lround((gain_db + 1.0) * 4.0), 0L, 255L));
+}
+
+std::array<uint8_t, 3> EncodeRsErrors(uint32_t count) {
+  const uint32_t high = std::min<uint32_t>(count / 4096, 15);
+  const uint32_t rest = std::min<uint32_t>(count - high * 4096, 0xFFFF);
+  return {static_cast<uint8_t>(high), static_cast<uint8_t>(rest >> 8),
+          static_cast<uint8_t>(rest & 0xFF)};
+}
+
+StatusBlock BuildStatusBlock(const DemodState& state, const Reception& reception, uint64_t frame) {
+  StatusBlock block{};
+  PutEcho(block, state);
+  if (!state.powered) return block;
+  if (reception.locked) {
+    block[6] = static_cast<uint8_t>(kLockTps | kLockTime | kLockFrequency |
+                                    (reception.demod_good ? kLockDemodGood : 0));
+    PutTps(block, reception, frame);
+  }
+  PutMeasurements(block, reception);
+  return block;
+}
+
+}  // namespace unitsim
