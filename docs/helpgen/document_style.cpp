@@ -132,6 +132,35 @@ void styleBodyBlock(const QTextBlock& b, const StyleMetrics& m, bool inTable, bo
     setFragmentFonts(b, QString::fromLatin1(kSerif), 10.5, false, QColor());
 }
 
+QString cellText(const QTextTableCell& cell) {
+  QString text;
+  for (auto it = cell.begin(); !it.atEnd(); ++it) text += it.currentBlock().text();
+  return text;
+}
+
+// Columns get widths in proportion to how much they hold, within bounds, so that a column of
+// short codes does not take as much room as a column of explanations.
+QList<QTextLength> columnWeights(const QTextTable* t) {
+  QList<double> weight;
+  double sum = 0;
+  for (int col = 0; col < t->columns(); ++col) {
+    double total = 0;
+    qsizetype longestWord = 0;
+    for (int row = 0; row < t->rows(); ++row) {
+      const QString text = cellText(t->cellAt(row, col));
+      total += text.size();
+      for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longestWord = std::max(longestWord, word.size());
+    }
+    const double w = std::max({total / std::max(1, t->rows()), 12.0, longestWord * 1.4});
+    weight << std::min(w, 55.0);
+    sum += weight.back();
+  }
+  QList<QTextLength> out;
+  for (double w : weight) out << QTextLength(QTextLength::PercentageLength, 100.0 * w / sum);
+  return out;
+}
+
 void styleTable(QTextTable* t, double pt) {
   QTextTableFormat tf = t->format();
   tf.setBorder(0.75 * pt);
@@ -144,6 +173,7 @@ void styleTable(QTextTable* t, double pt) {
   tf.setBottomMargin(9 * pt);
   tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
   tf.setHeaderRowCount(1);
+  tf.setColumnWidthConstraints(columnWeights(t));
   t->setFormat(tf);
   for (int col = 0; col < t->columns(); ++col) {
     QTextTableCell cell = t->cellAt(0, col);

@@ -64,7 +64,7 @@ void fillContents(QTextDocument& toc, const QString& title, const std::vector<He
   toc.setDocumentMargin(0);
   QTextCursor c(&toc);
   QTextBlockFormat tb;
-  tb.setBottomMargin(12 * kFmtPt);
+  tb.setBottomMargin(16 * kFmtPt);
   QTextCharFormat tf;
   tf.setFont(font(kSans, 20, true));
   tf.setForeground(kBand);
@@ -74,7 +74,7 @@ void fillContents(QTextDocument& toc, const QString& title, const std::vector<He
   if (heads.empty()) return;
   QTextTableFormat table;
   table.setBorder(0);
-  table.setCellPadding(1.6 * kFmtPt);
+  table.setCellPadding(1.0 * kFmtPt);
   table.setCellSpacing(0);
   table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
   table.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 90),
@@ -83,13 +83,13 @@ void fillContents(QTextDocument& toc, const QString& title, const std::vector<He
   for (int row = 0; row < static_cast<int>(heads.size()); ++row) {
     const Heading& h = heads[row];
     QTextCharFormat cf;
-    cf.setFont(h.level == 1 ? font(kSans, 10.5, true) : font(kSerif, 10.5));
+    cf.setFont(h.level == 1 ? font(kSans, 10, true) : font(kSerif, 10));
     QTextBlockFormat left;
-    left.setLeftMargin(h.level == 1 ? 0 : 8 * kFmtPt);
-    left.setTopMargin(h.level == 1 ? 5 * kFmtPt : 0);
+    left.setTopMargin(h.level == 1 ? 4 * kFmtPt : 0);
     QTextCursor cell = t->cellAt(row, 0).firstCursorPosition();
     cell.setBlockFormat(left);
-    cell.insertText(h.text, cf);
+    // Sections are indented with two em spaces; a block indent is not honoured in a cell.
+    cell.insertText(h.level == 1 ? h.text : QString(2, QChar(0x2003)) + h.text, cf);
     QTextBlockFormat right;
     right.setAlignment(Qt::AlignRight);
     right.setTopMargin(left.topMargin());

@@ -11,8 +11,8 @@ foreach(name Ferolith_Helpa.pdf Ferolith_Helpm.pdf Kestrune-a.pdf Kestrune-m.pdf
   if(NOT EXISTS ${pdf})
     message(FATAL_ERROR "${name}: missing in ${HELP_DIR}")
   endif()
-  file(READ ${pdf} head LIMIT 4)
-  if(NOT head STREQUAL "%PDF")
+  file(READ ${pdf} head LIMIT 4 HEX)
+  if(NOT head STREQUAL "25504446")  # "%PDF"
     message(FATAL_ERROR "${name}: does not start with %PDF")
   endif()
   # Page objects carry "/Type /Page"; the page tree node is "/Type /Pages".
