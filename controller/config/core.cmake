@@ -1,11 +1,12 @@
 # Channel model, program-data encoder, address rules, INI file, settings model, regional formats.
+set(_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(quadctl_config STATIC
-  address.cpp
-  channel_model.cpp
-  date_time.cpp
-  ini_file.cpp
-  program_encoder.cpp
-  regional_formats.cpp
-  settings.cpp)
-target_include_directories(quadctl_config PUBLIC ${PROJECT_SOURCE_DIR}/controller)
+  ${_dir}/address.cpp
+  ${_dir}/channel_model.cpp
+  ${_dir}/date_time.cpp
+  ${_dir}/ini_file.cpp
+  ${_dir}/program_encoder.cpp
+  ${_dir}/regional_formats.cpp
+  ${_dir}/settings.cpp)
+target_include_directories(quadctl_config PUBLIC ${_dir}/..)
 set_target_properties(quadctl_config PROPERTIES AUTOMOC OFF)
