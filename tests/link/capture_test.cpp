@@ -1,0 +1,108 @@
+// The constellation capture: start and stop messages, the reception loop and its failures.
+#include <gtest/gtest.h>
+
+#include "link_fakes.h"
+
+namespace quadctl::link::testing {
+namespace {
+
+constexpr const char* kCaptureError = "Communication Error !    Check IP Address and cable !";
+
+// A 1460-byte sample datagram: marker, 100 sample pairs, closing marker, zero trailer.
+ByteVec SampleDatagram() {
+  ByteVec d(1460, 0);
+  for (std::size_t i = 4; i < 4 + 200; ++i) d[i] = static_cast<std::uint8_t>(0x10 + i % 7);
+  return d;
+}
+
+struct Capture : ::testing::Test {
+  Bench b;
+  void SetUp() override {
+    b.state().measuringDemod = 2;
+    b.state().measuredParameter = MeasuredParameter::Constellation;
+  }
+  int Count(const std::string& prefix) const {
+    int n = 0;
+    for (const auto& c : b.receiver.calls) n += c.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(Capture, FullCaptureStopsAtTheRequestedBytesAndDecodes) {
+  for (int i = 0; i < 40; ++i) b.receiver.datagrams.push_back(SampleDatagram());
+  b.controller.MeasureOnce();
+  EXPECT_EQ(b.receiver.calls.front(), "start 0 59925 2000 1000 2000");
+  EXPECT_EQ(Count("receive 2000 1000"), 23);
+  EXPECT_EQ(b.receiver.calls.back(), "stop");
+  EXPECT_EQ(b.controller.captureBytes().size(), 23u * 1460u);
+  ASSERT_EQ(b.view.captures.size(), 1u);
+  EXPECT_EQ(b.view.captures[0].first, 33580u);
+  EXPECT_GT(b.view.captures[0].second, 0u);
+  ASSERT_EQ(b.link.sent.size(), 2u);
+  const ByteVec& start = b.link.sent[0].bytes;
+  ASSERT_EQ(start.size(), 25u);
+  EXPECT_EQ(ByteVec(start.end() - 4, start.end()), (ByteVec{0xEA, 0x15, 0x02, 0x00}));
+  const ByteVec& stop = b.link.sent[1].bytes;
+  EXPECT_EQ(Code(stop), (std::pair{0x01, 0x00}));
+  EXPECT_EQ(stop[21], 0xEA);
+  EXPECT_EQ(stop[22], 0x15);
+  EXPECT_TRUE(b.view.measuringComments.empty());
+  EXPECT_FALSE(b.link.active);
+}
+
+TEST_F(Capture, LibraryMissingStillSendsTheStopMessage) {
+  b.receiver.isBound = false;
+  b.controller.CaptureConstellation();
+  EXPECT_TRUE(b.receiver.calls.empty());
+  EXPECT_EQ(b.view.measuringComments, (std::vector<std::string>{kCaptureError}));
+  ASSERT_EQ(b.link.sent.size(), 2u);
+  EXPECT_EQ(Code(b.link.sent[1].bytes), (std::pair{0x01, 0x00}));
+  EXPECT_EQ(b.view.captures, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}}));
+}
+
+TEST_F(Capture, ReceptionEndsOnSilenceTimeLimitOrFailedStart) {
+  b.receiver.datagrams = {SampleDatagram(), SampleDatagram()};
+  b.controller.CaptureConstellation();
+  EXPECT_EQ(b.controller.captureBytes().size(), 2920u);
+  EXPECT_EQ(Count("receive"), 3);
+  EXPECT_TRUE(b.view.measuringComments.empty());
+
+  b.receiver.calls.clear();
+  b.receiver.whenEmpty = -1;
+  b.controller.CaptureConstellation();
+  EXPECT_EQ(b.controller.captureBytes().size(), 0u);
+  EXPECT_EQ(b.receiver.calls.back(), "stop");
+
+  b.receiver.calls.clear();
+  b.receiver.startResult = 98;
+  b.receiver.datagrams = {SampleDatagram()};
+  b.controller.CaptureConstellation();
+  EXPECT_EQ(Count("receive"), 0);
+  EXPECT_EQ(b.view.measuringComments, (std::vector<std::string>{kCaptureError}));
+  EXPECT_EQ(b.link.sent.size(), 6u) << "every capture sends its stop message";
+}
+
+TEST_F(Capture, OversizedDatagramsAreCutAndZentapUsesItsMessages) {
+  b.receiver.datagrams = {ByteVec(5000, 0x11)};
+  b.state().DeviceType = 7402;
+  b.state().measuringDemod = 3;
+  b.controller.CaptureConstellation();
+  EXPECT_EQ(b.controller.captureBytes().size(), 2000u);
+  ASSERT_EQ(b.link.sent.size(), 2u);
+  EXPECT_EQ(b.link.sent[0].bytes.size(), 54u);
+  EXPECT_EQ(b.link.sent[0].bytes[22], '0');
+  EXPECT_EQ(b.link.sent[1].bytes.size(), 26u);
+  EXPECT_EQ(b.link.sent[1].bytes.back(), 3);
+}
+
+TEST_F(Capture, UnsentStartMessageIsReportedAndTheCaptureGoesOn) {
+  b.link.failSend = true;
+  b.receiver.datagrams = {SampleDatagram()};
+  b.controller.CaptureConstellation();
+  EXPECT_EQ(b.controller.captureBytes().size(), 1460u);
+  EXPECT_EQ(b.view.measuringComments.size(), 2u) << "start and stop both failed";
+  EXPECT_FALSE(b.link.active);
+}
+
+}  // namespace
+}  // namespace quadctl::link::testing
