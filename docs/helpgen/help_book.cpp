@@ -114,8 +114,10 @@ void drawTitlePage(QPainter& p, const HelpSource& src, const QHash<QString, QIma
   p.setPen(kBand);
   p.setFont(font(kSans, 28, true));
   const QRectF titleBox(0, 55 * kMm, w, 30 * kMm);
-  p.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-             src.meta.value(QStringLiteral("title")));
+  // A header value is one line; "\n" in the title asks for a line break there.
+  QString title = src.meta.value(QStringLiteral("title"));
+  title.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+  p.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
   p.setPen(kGrey);
   p.setFont(font(kSans, 14));
   p.drawText(QRectF(0, 88 * kMm, w, 25 * kMm), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
@@ -184,7 +186,8 @@ BookResult writeHelpBook(const HelpSource& source, const QHash<QString, QImage>&
   writer.setResolution(kDpi);
   writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                    QMarginsF(20, 14, 20, 14), QPageLayout::Millimeter));
-  writer.setTitle(source.meta.value(QStringLiteral("title")));
+  writer.setTitle(source.meta.value(QStringLiteral("title"))
+                      .replace(QStringLiteral("\\n"), QStringLiteral(" ")));
   writer.setCreator(QStringLiteral("helpgen"));
   const double w = writer.width();
   const double h = writer.height();
