@@ -10,3 +10,4 @@ add_library(quadctl_config STATIC
   ${_dir}/settings.cpp)
 target_include_directories(quadctl_config PUBLIC ${_dir}/..)
 set_target_properties(quadctl_config PROPERTIES AUTOMOC OFF)
+unset(_dir)

@@ -11,3 +11,4 @@ quadctl_add_gtest(config_core_tests
   LABELS config)
 target_include_directories(config_core_tests PRIVATE ${_dir}/..)
 set_target_properties(config_core_tests PROPERTIES AUTOMOC OFF)
+unset(_dir)

@@ -8,3 +8,4 @@ quadctl_add_gtest(protocol_tests
   LABELS link)
 target_include_directories(protocol_tests PRIVATE ${_dir}/..)
 set_target_properties(protocol_tests PROPERTIES AUTOMOC OFF)
+unset(_dir)
