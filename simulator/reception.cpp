@@ -11,7 +11,7 @@ namespace unitsim {
 namespace {
 
 // Denser constellations lose a little in the demodulator's own implementation.
-constexpr std::array<double, 3> kSnrBaseDb = {23.0, 21.5, 20.0};
+constexpr std::array<double, 3> kSnrBaseDb = {23.0, 22.5, 22.0};
 constexpr double kSnrDriftDb = 1.5;
 constexpr double kSnrJitterDb = 0.3;
 // Pre-Viterbi BER at which each code rate (1/2 .. 7/8) still gives a clean stream.

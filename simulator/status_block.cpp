@@ -45,7 +45,10 @@ void PutMeasurements(StatusBlock& block, const Reception& r) {
   const auto viterbi = static_cast<uint16_t>(std::clamp(counts, 0.0, 65535.0));
   block[33] = static_cast<uint8_t>(viterbi >> 8);
   block[34] = static_cast<uint8_t>(viterbi & 0xFF);
-  block[35] = static_cast<uint8_t>(BerEstimateCode(r.viterbi_ber));
+  // The estimate agrees with the count as the controller will read it back, except where the
+  // counter is full and only the estimate can still tell how bad it is.
+  const double counted = viterbi == 0 ? 1.0 / 1310721.0 : 2.0 * viterbi / 1310721.0;
+  block[35] = static_cast<uint8_t>(BerEstimateCode(viterbi == 0xFFFF ? r.viterbi_ber : counted));
   const auto rs = EncodeRsErrors(r.rs_errors);
   std::copy(rs.begin(), rs.end(), block.begin() + 36);
   block[85] = GainRaw(r.gain_db);

@@ -65,6 +65,8 @@ Received Unit::OnDatagram(std::span<const uint8_t> datagram, const Endpoint& fro
     received.note = "ignored: resetting";
     return received;
   }
+  // A peer that shows up late gets garbage from now on, not a backlog.
+  if (!last_peer_) next_garbage_ms_ = std::max(next_garbage_ms_, now_ms);
   last_peer_ = from;
   if (received.command == Command::kUnknown) {
     received.note = "ignored: not a command";

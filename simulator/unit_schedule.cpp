@@ -45,10 +45,10 @@ std::vector<Outgoing> Unit::TakeDue(int64_t now_ms) {
 }
 
 void Unit::TakeStreams(int64_t now_ms, std::vector<Outgoing>& out) {
-  std::erase_if(streams_,
-                [&](const Stream& s) { return now_ms >= s.started_ms + config_.stream_limit_ms; });
   for (Stream& stream : streams_) {
-    while (stream.next_ms <= now_ms) {
+    // Datagrams planned before the time limit still go, even when the clock got here late.
+    const int64_t end_ms = stream.started_ms + config_.stream_limit_ms;
+    while (stream.next_ms <= now_ms && stream.next_ms < end_ms) {
       SampleSource source;
       source.demod = stream.demod;
       source.seed = config_.seed;
@@ -65,13 +65,13 @@ void Unit::TakeStreams(int64_t now_ms, std::vector<Outgoing>& out) {
       }
     }
   }
+  std::erase_if(streams_,
+                [&](const Stream& s) { return now_ms >= s.started_ms + config_.stream_limit_ms; });
 }
 
 void Unit::TakeGarbage(int64_t now_ms, std::vector<Outgoing>& out) {
   const int period = config_.faults.garbage_period_ms;
   if (period <= 0 || !last_peer_ || Silent(now_ms)) return;
-  // A peer that showed up late gets garbage from now on, not a backlog.
-  next_garbage_ms_ = std::max(next_garbage_ms_, now_ms - period + 1);
   while (next_garbage_ms_ <= now_ms) {
     const uint64_t key = Mix(config_.seed, 0x6A7BA6E, garbage_count_++);
     std::vector<uint8_t> bytes(1 + Mix(key) % 64);
