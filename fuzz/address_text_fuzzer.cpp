@@ -1,0 +1,76 @@
+// Any bytes as the user address field: the tolerant parse, then a run of operator actions on the
+// address group driven by the same bytes. The device address must always be a dotted address of
+// four octets that parses back to itself.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "config/address.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::string Dotted(const quadctl::ParsedAddress& parsed) {
+  return parsed.prefix + std::to_string(parsed.last_octet);
+}
+
+void CheckParse(std::string_view text) {
+  using quadctl::ParseAddressText;
+  const quadctl::ParsedAddress parsed = ParseAddressText(text);
+  Require(parsed.last_octet >= 0 && parsed.last_octet <= 255);
+  Require(static_cast<int>(parsed.value & 0xFF) == parsed.last_octet);
+  const std::string canonical = Dotted(parsed);
+  Require(canonical.size() <= 15);
+  const quadctl::ParsedAddress again = ParseAddressText(canonical);
+  Require(again.value == parsed.value && Dotted(again) == canonical);
+}
+
+void CheckAddressState(const quadctl::AddressState& state) {
+  Require(state.stepper_position >= 0 && state.stepper_position <= 255);
+  CheckParse(state.DeviceAddress);
+  Require(Dotted(quadctl::ParseAddressText(state.DeviceAddress)) == state.DeviceAddress);
+  if (state.use_nqnet) {
+    Require(state.DeviceAddress == quadctl::kNQNetPrefix + std::to_string(state.stepper_position));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quadctl;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckParse(text);
+
+  // Each byte is an action; the text typed is the rest of the input after it.
+  AddressState state;
+  state.field_text = std::string(text);
+  state.use_nqnet = size > 0 && (data[0] & 1) != 0;
+  AddressFromSettings(state);
+  CheckAddressState(state);
+  for (std::size_t i = 0; i < size && i < 64; ++i) {
+    switch (data[i] % 5) {
+      case 0:
+        OnNQNetBoxClicked(state, !state.use_nqnet);
+        break;
+      case 1:
+        OnStepperClicked(state, static_cast<int>(data[i]) * 3 - 200);
+        break;
+      case 2:
+        OnAddressFieldTyped(state, text.substr(i + 1));
+        break;
+      case 3:
+        OnAddressFieldEnter(state);
+        break;
+      default:
+        AddressFromSettings(state);
+        break;
+    }
+    CheckAddressState(state);
+  }
+  return 0;
+}
