@@ -1,0 +1,113 @@
+// The measuring platform window's behaviour over the controller core: opening and closing, the
+// choices of its radio groups, one measurement, the BER statistics and the constellation plot.
+// Plain C++; the window shows what it is told through MeasuringView.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/regional_formats.h"
+#include "link/controller.h"
+#include "link/view.h"
+#include "measuring/ber_statistics.h"
+#include "measuring/constellation_capture.h"
+#include "measuring/constellation_mask.h"
+
+namespace quadctl::link {
+
+inline constexpr const char* kConstellationHint =
+    "To see the constellation the Output Stream must be programmed to HP Constellation !";
+inline constexpr const char* kModifyOutputSelector =
+    "Modify Output Selector Position command to Device";
+inline constexpr const char* kOutputLinePrefix = "Selected Output to draw Constellation: ";
+inline constexpr int kMeasuringWindowHeight = 516;
+inline constexpr Rgb kLockPanelErased = Rgb::FromHex(0xE0E0D0);
+
+// The window caption for demodulator n: two leading blanks, four before "OFDM".
+std::string MeasuringCaption(int demod);
+// "Repetition Time 1 sec" or "Repetition Time 3 sec" for item 0 or 1 of "Repetition Time".
+std::string ContinuousCaption(int repetitionIndex);
+
+// What the window logic changes on the screen, beyond what the cycles show through View.
+class MeasuringView {
+ public:
+  virtual ~MeasuringView() = default;
+
+  virtual void setCaption(const std::string& text) = 0;
+  virtual void setComment(const std::string& text) = 0;     // Label1
+  virtual void setOutputLine(const std::string& text) = 0;  // Label15
+  // A line by component name: the analyzer lines, Label26 beside the S/N bar.
+  virtual void setNamedText(const std::string& widget, const std::string& text) = 0;
+  virtual void setLengthIndicatorTag(int tag) = 0;               // Label2's numeric tag
+  virtual void setSnBar(int position) = 0;                       // ProgressBar2
+  virtual void setLockPanel(const IndicatorUpdate& update) = 0;  // Panel7
+  // Charts, statistics lines and sample line as the statistics model holds them.
+  virtual void showBer(const BerStatistics& statistics) = 0;
+  // Repaints the canvas: every point plotted before is gone.
+  virtual void drawMask(const MaskDrawing& drawing) = 0;
+  // Paints sample dots onto the canvas, over what it shows.
+  virtual void plotSamples(const std::vector<CanvasLine>& lines) = 0;
+  // The "Measured Parameters" choice and the panels it shows (analyzer only for "TS + TPS").
+  virtual void showMeasuredParameter(MeasuredParameter parameter) = 0;
+  // Caption of the continuous button in both windows (RadioButton1 and the main window's).
+  virtual void setContinuousCaptions(const std::string& text) = 0;
+  // The busy cursor while a capture blocks the window.
+  virtual void setBusy(bool busy) = 0;
+
+  // ---- the two windows ---------------------------------------------------------------------
+  // Down all four panels' "Read Only" buttons in the main window.
+  virtual void setAllPanelsReadOnly() = 0;
+  // Moves this window to the main window's top-left corner with the given height.
+  virtual void moveToMainWindow(int height) = 0;
+  // Shows this window and hides the main window.
+  virtual void showInsteadOfMainWindow() = 0;
+  // Moves the main window to this window's top-left corner, shows it and hides this window.
+  virtual void returnToMainWindow() = 0;
+};
+
+class MeasuringControl {
+ public:
+  MeasuringControl(Controller& controller, MeasuringView& view, const RegionalFormats& formats);
+
+  MeasuringControl(const MeasuringControl&) = delete;
+  MeasuringControl& operator=(const MeasuringControl&) = delete;
+
+  // Window creation: the current mask drawn, the statistics at their reset state.
+  void FormDp_Oncreate();
+  // The main window's "Measuring Platform" buttons and menu items, for demodulator 1 ... 4.
+  void Open_Measuring_Platform(int demod);
+  void Close_gomb();
+  void Measured_parameter_radiogroup(int index);
+  // RadioButton1 (true) or RadioButton2 "Single" (false) chosen.
+  void DpSingle_Continous(bool continuous);
+  void RepetitionTime_1_3(int index);
+  void Read_gomb();
+  void Clear_Constell_gomb();
+  void Constalap_valtozik(int maskIndex);
+  void Clear_BER_gomb();
+
+  // One status sample of the shown demodulator: v the Viterbi BER, c the Reed-Solomon count.
+  void Add_BER_Sample(double v, std::uint32_t c);
+  void Reset_BER_Statistics();
+
+  // The cycles' results for this window (View::showMeasuringStatus, showConstellationCapture).
+  void ShowStatus(const MeasuringStatus& status);
+  void ShowCapture(std::size_t capturedBytes, const ConstellationCapture& decoded);
+
+  int maskIndex() const { return mask_; }
+  int repetitionIndex() const { return repetition_; }
+  const BerStatistics& statistics() const { return statistics_; }
+
+ private:
+  void ShowOutputChoice(int demod);
+
+  Controller& controller_;
+  MeasuringView& view_;
+  BerStatistics statistics_;
+  int mask_ = static_cast<int>(ConstellationMask::k64Qam);
+  int repetition_ = 0;
+};
+
+}  // namespace quadctl::link

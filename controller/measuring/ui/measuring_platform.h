@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "config/regional_formats.h"
+#include "link/controller.h"
+#include "link/measuring_control.h"
+#include "link/view.h"
+#include "measuring/ui/measuring_window.h"
+
+namespace quadctl::measuring::ui {
+
+// What the measuring window needs of the main window.
+struct MainWindowHooks {
+  QWidget* window = nullptr;                   // moved, shown and hidden in turn with this window
+  std::function<void()> setAllPanelsReadOnly;  // all four "Read Only" buttons down
+  std::function<void(const QString&)> setContinuousCaption;  // RadioButton3's caption
+};
+
+// The measuring platform window bound to the controller core: creates TFormDp (hidden, mask
+// drawn), routes its actions to MeasuringControl, and is the measuring part of the core's View
+// (pass `view()` to the main window's view so the cycles reach this window).
+class MeasuringPlatform final : public QObject, public link::View, public link::MeasuringView {
+  Q_OBJECT
+ public:
+  MeasuringPlatform(link::Controller& controller, const RegionalFormats& formats,
+                    MainWindowHooks hooks, QObject* parent = nullptr);
+  ~MeasuringPlatform() override;
+
+  TFormDp* window() const { return form_.get(); }
+  link::MeasuringControl& control() { return *control_; }
+  link::View& view() { return *this; }
+
+  // Measuring_Platform1 ... Measuring_Platform4 of the main window.
+  void Open_Measuring_Platform(int demod) { control_->Open_Measuring_Platform(demod); }
+
+  // ---- link::View: the measuring window's part -----------------------------------------------
+  void setActivityIndicator(link::Indicators which, link::Rgb colour) override;
+  void showMonitoringMode(bool repetitionOn) override;
+  void setMeasuringComment(const std::string& text) override;
+  void setMeasuringOutputLabel(const std::string& text) override;
+  void showMeasuringStatus(const link::MeasuringStatus& status) override;
+  void showConstellationCapture(std::size_t capturedBytes,
+                                const quadctl::ConstellationCapture& decoded) override;
+  // The main window's part is the main window's own view.
+  void applyFirstLayout() override {}
+  void setStatusLine(const std::string&) override {}
+  void setConnectionLabels(const link::ConnectionLabels&) override {}
+  void setResetIndicator(link::Rgb, bool) override {}
+  void setMainWindowEnabled(bool) override {}
+  void setOutputSelector(const link::OutputSelectorView&) override {}
+  void showPanelReport(int, const link::PanelReport&) override {}
+
+  // ---- link::MeasuringView --------------------------------------------------------------------
+  void setCaption(const std::string& text) override;
+  void setComment(const std::string& text) override;
+  void setOutputLine(const std::string& text) override;
+  void setNamedText(const std::string& widget, const std::string& text) override;
+  void setLengthIndicatorTag(int tag) override;
+  void setSnBar(int position) override;
+  void setLockPanel(const link::IndicatorUpdate& update) override;
+  void showBer(const BerStatistics& statistics) override;
+  void drawMask(const MaskDrawing& drawing) override;
+  void plotSamples(const std::vector<CanvasLine>& lines) override;
+  void showMeasuredParameter(link::MeasuredParameter parameter) override;
+  void setContinuousCaptions(const std::string& text) override;
+  void setBusy(bool busy) override;
+  void setAllPanelsReadOnly() override;
+  void moveToMainWindow(int height) override;
+  void showInsteadOfMainWindow() override;
+  void returnToMainWindow() override;
+
+ private:
+  void connectActions();
+
+  MainWindowHooks hooks_;
+  std::unique_ptr<TFormDp> form_;
+  std::unique_ptr<link::MeasuringControl> control_;
+  std::uint64_t shownResets_ = 0;
+  bool busy_ = false;
+};
+
+}  // namespace quadctl::measuring::ui
