@@ -45,7 +45,8 @@ class Runner {
       std::cerr << "unitsim: " << error << "\n";
       return 1;
     }
-    Event("listening on " + unitsim::FormatEndpoint(socket_.LocalEndpoint()));
+    local_ = socket_.LocalEndpoint();
+    Event("listening on " + unitsim::FormatEndpoint(local_));
     const int64_t deadline = options_.run_seconds > 0 ? options_.run_seconds * 1000LL : -1;
     while (g_stop == 0) {
       const int64_t now = Now();
@@ -69,6 +70,13 @@ class Runner {
     unitsim::Endpoint from;
     while (auto datagram = socket_.Receive(from)) {
       const int64_t now = Now();
+      if (from == local_) {
+        // Our own reply looped back (a peer on our address and port): answering it would
+        // start an endless exchange with ourselves.
+        log_ << unitsim::FormatLogLine(now, true, from, *datagram, "own", "ignored: own datagram")
+             << std::endl;
+        continue;
+      }
       const unitsim::Received received = unit_.OnDatagram(*datagram, from, now);
       log_ << unitsim::FormatLogLine(now, true, from, *datagram,
                                      unitsim::CommandName(received.command), received.note)
@@ -95,6 +103,7 @@ class Runner {
   std::ostream& log_;
   int64_t start_ms_;
   unitsim::UdpSocket socket_;
+  unitsim::Endpoint local_;
   unitsim::Unit unit_;
 };
 
