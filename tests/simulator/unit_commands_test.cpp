@@ -237,5 +237,36 @@ TEST(UnitCommands, NqNetUnitIgnoresZentapMessagesAndUnknownBytes) {
   }
 }
 
+TEST(UnitCommands, EveryTruncationOfEveryCommandIsHandledSafely) {
+  quadctl::ConfigRecords records{};
+  quadctl::PanelFactsSet panels{};
+  panels[0].programming_mode = true;
+  const std::vector<Bytes> commands = {quadctl::BuildQuery(),
+                                       quadctl::BuildReadData(),
+                                       quadctl::BuildEnableOn(),
+                                       quadctl::BuildLoadData(Program(panels, records)),
+                                       quadctl::BuildEnableOff(),
+                                       quadctl::BuildSetOutputPrepare(2),
+                                       quadctl::BuildSetOutputApply(2),
+                                       quadctl::BuildStoreSelector(),
+                                       quadctl::BuildSendTs(45000, 1),
+                                       quadctl::BuildStopTs(45000),
+                                       quadctl::BuildZentapStreamStart(1, 45000),
+                                       quadctl::BuildZentapStreamStop(1),
+                                       quadctl::BuildZentapAllStreamsStop()};
+  for (const uint16_t type : {7316, 7402}) {
+    UnitConfig config;
+    config.identity.device_type = type;
+    UnitHarness h(config);
+    for (const Bytes& command : commands) {
+      for (std::size_t length = 0; length <= command.size(); ++length) {
+        h.Send(Bytes(command.begin(), command.begin() + static_cast<std::ptrdiff_t>(length)));
+        h.Advance(1);
+      }
+    }
+    EXPECT_FALSE(h.unit.Silent(h.now)) << "no reset message was sent";
+  }
+}
+
 }  // namespace
 }  // namespace unitsim::testing
