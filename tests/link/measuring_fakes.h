@@ -1,0 +1,110 @@
+// A measuring window that records what its logic shows, in call order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "link/measuring_control.h"
+#include "link_fakes.h"
+
+namespace quadctl::link::testing {
+
+class RecordingMeasuringView : public MeasuringView {
+ public:
+  std::vector<std::string> calls;  // method names in order
+  std::string caption;
+  std::vector<std::string> comments;
+  std::vector<std::string> outputLines;
+  std::vector<std::pair<std::string, std::string>> namedTexts;
+  std::vector<int> lengthTags;
+  std::vector<int> snBars;
+  std::vector<IndicatorUpdate> lockPanels;
+  std::vector<int> berSampleCounts;  // sample counter at each showBer
+  std::vector<MaskDrawing> masks;
+  std::vector<std::vector<CanvasLine>> plots;
+  std::vector<MeasuredParameter> measured;
+  std::vector<std::string> continuousCaptions;
+  std::vector<bool> busy;
+
+  void setCaption(const std::string& text) override {
+    Log("caption");
+    caption = text;
+  }
+  void setComment(const std::string& text) override {
+    Log("comment");
+    comments.push_back(text);
+  }
+  void setOutputLine(const std::string& text) override {
+    Log("output");
+    outputLines.push_back(text);
+  }
+  void setNamedText(const std::string& widget, const std::string& text) override {
+    Log("line");
+    namedTexts.emplace_back(widget, text);
+  }
+  void setLengthIndicatorTag(int tag) override {
+    Log("tag");
+    lengthTags.push_back(tag);
+  }
+  void setSnBar(int position) override {
+    Log("snbar");
+    snBars.push_back(position);
+  }
+  void setLockPanel(const IndicatorUpdate& update) override {
+    Log("lock");
+    lockPanels.push_back(update);
+  }
+  void showBer(const BerStatistics& statistics) override {
+    Log("ber");
+    berSampleCounts.push_back(statistics.sample_counter());
+  }
+  void drawMask(const MaskDrawing& drawing) override {
+    Log("mask");
+    masks.push_back(drawing);
+  }
+  void plotSamples(const std::vector<CanvasLine>& lines) override {
+    Log("plot");
+    plots.push_back(lines);
+  }
+  void showMeasuredParameter(MeasuredParameter parameter) override {
+    Log("measured");
+    measured.push_back(parameter);
+  }
+  void setContinuousCaptions(const std::string& text) override {
+    Log("continuous");
+    continuousCaptions.push_back(text);
+  }
+  void setBusy(bool on) override {
+    Log(on ? "busy" : "idle");
+    busy.push_back(on);
+  }
+  void setAllPanelsReadOnly() override { Log("readonly"); }
+  void moveToMainWindow(int height) override { Log("move " + std::to_string(height)); }
+  void showInsteadOfMainWindow() override { Log("show"); }
+  void returnToMainWindow() override { Log("return"); }
+
+  // The position of the first call named `name`, or -1.
+  int IndexOf(const std::string& name) const {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+ private:
+  void Log(const std::string& name) { calls.push_back(name); }
+};
+
+// The controller bench with the measuring window's logic on top.
+struct MeasuringBench : Bench {
+  RecordingMeasuringView window;
+  MeasuringControl control{controller, window, formats};
+
+  int SentWithCode(int first, int second) const {
+    int n = 0;
+    for (const auto& s : link.sent) n += Code(s.bytes) == std::pair{first, second} ? 1 : 0;
+    return n;
+  }
+};
+
+}  // namespace quadctl::link::testing
