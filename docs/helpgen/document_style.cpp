@@ -229,4 +229,15 @@ void styleDocument(QTextDocument& doc, const StyleMetrics& m, const QStringList&
   }
 }
 
+void buildHelpDocument(QTextDocument& doc, const HelpSource& source,
+                       const QHash<QString, QImage>& images, const StyleMetrics& m) {
+  doc.setMarkdown(source.markdown,
+                  QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                  QTextDocument::MarkdownNoHTML));
+  // After the import: setMarkdown() clears the document's resources.
+  for (auto it = images.cbegin(); it != images.cend(); ++it)
+    doc.addResource(QTextDocument::ImageResource, QUrl(it.key()), QVariant(it.value()));
+  styleDocument(doc, m, source.captions);
+}
+
 }  // namespace helpgen

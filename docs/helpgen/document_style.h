@@ -3,7 +3,11 @@
 // the resolution of the device the document is laid out for.
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QStringList>
+
+#include "help_source.h"
 
 class QTextDocument;
 
@@ -22,5 +26,10 @@ inline const char* const kMono = "Liberation Mono";
 
 // `captions` are the caption paragraphs that follow figures; they are centred under them.
 void styleDocument(QTextDocument& doc, const StyleMetrics& m, const QStringList& captions);
+
+// Imports the source's Markdown into `doc`, attaches the images and applies the style. The
+// document's layout should already draw on the target device.
+void buildHelpDocument(QTextDocument& doc, const HelpSource& source,
+                       const QHash<QString, QImage>& images, const StyleMetrics& m);
 
 }  // namespace helpgen

@@ -199,15 +199,9 @@ BookResult writeHelpBook(const HelpSource& source, const QHash<QString, QImage>&
   };
   QTextDocument body;
   body.documentLayout()->setPaintDevice(&writer);
-  body.setMarkdown(source.markdown,
-                   QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                   QTextDocument::MarkdownNoHTML));
-  // After the import: setMarkdown() clears the document's resources.
-  for (auto it = images.cbegin(); it != images.cend(); ++it)
-    body.addResource(QTextDocument::ImageResource, QUrl(it.key()), QVariant(it.value()));
-  styleDocument(body,
-                StyleMetrics{kFmtPt, area.width() * kFmtPerDevice, area.height() * kFmtPerDevice},
-                source.captions);
+  buildHelpDocument(
+      body, source, images,
+      StyleMetrics{kFmtPt, area.width() * kFmtPerDevice, area.height() * kFmtPerDevice});
   layoutFor(body);
   const int bodyPages = body.pageCount();
   std::vector<Heading> heads = collectHeadings(body, area.height());
@@ -253,6 +247,7 @@ BookResult writeHelpBook(const HelpSource& source, const QHash<QString, QImage>&
   }
   result.ok = true;
   result.pages = total;
+  result.contentsPages = tocPages;
   return result;
 }
 

@@ -12,7 +12,8 @@ namespace helpgen {
 
 struct BookResult {
   bool ok = false;
-  int pages = 0;
+  int pages = 0;          // all pages, title page included
+  int contentsPages = 0;  // pages of the table of contents
   QString error;
 };
 
