@@ -43,6 +43,7 @@ class Socket {
 
  private:
 #if defined(_WIN32)
+  void release() noexcept;
   SOCKET handle_ = INVALID_SOCKET;
   WSAEVENT readable_ = WSA_INVALID_EVENT;
   WSAEVENT wakeEvent_ = WSA_INVALID_EVENT;

@@ -84,7 +84,9 @@ TEST_F(ReceptionTest, RefusesBadGeometryAndLeavesNothingRunning) {
   LoopbackSocket holder(port);
   ASSERT_TRUE(holder.bound());
   EXPECT_EQ(start(2000, 10), kAddressInUse);
+#if !defined(_WIN32)  // Windows lets a bind to any address share the port with this one
   EXPECT_EQ(startReceive(0, port, 2000, 10, -1), kAddressInUse) << "any address collides too";
+#endif
   char byte;
   EXPECT_EQ(receive(&byte, 1, 0), 0);
 }
