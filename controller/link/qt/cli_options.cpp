@@ -1,0 +1,187 @@
+#include "link/qt/cli_options.h"
+
+#include <charconv>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace quadctl::link {
+
+namespace {
+
+const std::map<std::string, CliCommandKind> kCommands = {
+    {"query", CliCommandKind::Query},     {"read", CliCommandKind::Read},
+    {"program", CliCommandKind::Program}, {"reset", CliCommandKind::Reset},
+    {"ts-off", CliCommandKind::TsOff},    {"output", CliCommandKind::Output},
+    {"store", CliCommandKind::Store},     {"capture", CliCommandKind::Capture}};
+
+std::optional<int> ToInt(const std::string& text, int low, int high) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<std::vector<int>> ToDemodList(const std::string& text) {
+  std::vector<int> demods;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const std::optional<int> d = ToInt(item, 1, 4);
+    if (!d) return std::nullopt;
+    demods.push_back(*d);
+  }
+  if (demods.empty()) return std::nullopt;
+  return demods;
+}
+
+std::optional<int> ToMask(const std::string& text) {
+  if (text == "qpsk") return 0;
+  if (text == "16qam") return 1;
+  if (text == "64qam") return 2;
+  return std::nullopt;
+}
+
+// Reads the option at args[i] (and its value) into the command; an error text on failure.
+std::string ApplyOption(CliCommand& c, const std::vector<std::string>& args, std::size_t& i) {
+  const std::string& name = args[i];
+  auto value = [&]() -> std::optional<std::string> {
+    if (i + 1 >= args.size()) return std::nullopt;
+    return args[++i];
+  };
+  auto bad = [&] { return "invalid or missing value for " + name; };
+  const bool read = c.kind == CliCommandKind::Read;
+  const bool program = c.kind == CliCommandKind::Program;
+  const bool capture = c.kind == CliCommandKind::Capture;
+  if (read && name == "--json") {
+    c.json = true;
+  } else if (read && name == "--count") {
+    const auto v = value();
+    const auto n = v ? ToInt(*v, 1, 1000000) : std::nullopt;
+    if (!n) return bad();
+    c.count = *n;
+  } else if (read && name == "--interval") {
+    const auto v = value();
+    const auto n = v ? ToInt(*v, 1, 3) : std::nullopt;
+    if (!n || *n == 2) return bad();
+    c.intervalSeconds = *n;
+  } else if ((program || capture) && name == "--demod") {
+    const auto v = value();
+    const auto list = v ? ToDemodList(*v) : std::nullopt;
+    if (!list || (capture && list->size() != 1)) return bad();
+    c.demods = *list;
+    c.demod = list->front();
+  } else if (program && name == "--slot") {
+    const auto v = value();
+    const auto n = v ? ToInt(*v, 0, 9) : std::nullopt;
+    if (!n) return bad();
+    c.slot = *n;
+  } else if (program && name == "--no-store") {
+    c.store = false;
+  } else if (program && name == "--standby") {
+    c.standby = true;
+  } else if (capture && name == "--mask") {
+    const auto v = value();
+    const auto m = v ? ToMask(*v) : std::nullopt;
+    if (!m) return bad();
+    c.mask = *m;
+  } else if (capture && name == "--png") {
+    const auto v = value();
+    if (!v || v->empty()) return bad();
+    c.png = *v;
+  } else {
+    return "unknown option " + name;
+  }
+  return {};
+}
+
+}  // namespace
+
+CliOptions ParseCliArguments(const std::vector<std::string>& args) {
+  CliOptions options;
+  bool globalJson = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      options.help = true;
+      return options;
+    }
+    if (const auto it = kCommands.find(a); it != kCommands.end()) {
+      CliCommand c;
+      c.kind = it->second;
+      c.json = globalJson;
+      if (c.kind == CliCommandKind::Output) {
+        const auto n = i + 1 < args.size() ? ToInt(args[i + 1], 1, 4) : std::nullopt;
+        if (!n) {
+          options.error = "output needs a number 1..4";
+          return options;
+        }
+        c.output = *n;
+        ++i;
+      }
+      options.commands.push_back(c);
+      continue;
+    }
+    if (options.commands.empty()) {
+      if (a == "--json") {
+        globalJson = true;
+        continue;
+      }
+      options.error = "unknown command " + a;
+      return options;
+    }
+    if (std::string e = ApplyOption(options.commands.back(), args, i); !e.empty()) {
+      options.error = e;
+      return options;
+    }
+  }
+  for (const CliCommand& c : options.commands) {
+    if ((c.kind == CliCommandKind::Program || c.kind == CliCommandKind::Capture) &&
+        c.demods.empty()) {
+      options.error = "--demod is required";
+      return options;
+    }
+  }
+  if (options.commands.empty()) options.error = "no command given";
+  return options;
+}
+
+std::string CliHelpText() {
+  return R"(Usage: quadctl-cli [--json] COMMAND [OPTIONS] [COMMAND [OPTIONS]]...
+
+Talks to the four-demodulator unit like the quadctl window does, without a window. Run it from
+the folder that holds Settings/VQ7316a.ini (the unit's address and the ports come from there).
+Commands run in order and share one controller state: a query first sets the device type that
+decides the message family of the later commands.
+
+Commands:
+  query                      identify the unit: type, name, controller version, ASI output
+  read [--count N] [--interval 1|3] [--json]
+                             read all four demodulators N times (default 1), one read every
+                             1 or 3 seconds; prints each demodulator's report, or one JSON
+                             object per read with --json
+  program --demod 1,3 [--slot N] [--no-store] [--standby]
+                             put those demodulators in Programming Mode with slot N (0..9,
+                             default 0) of the settings file and load the program; --no-store
+                             clears "Store Settings", --standby programs them to standby.
+                             They return to Read Only afterwards.
+  reset                      reset the unit (takes 6.5 seconds)
+  ts-off                     stop the unit's transport-stream sender(s)
+  output N                   select demodulator N (1..4) for the ASI output
+  store                      make the unit keep the output selection
+  capture --demod D [--mask qpsk|16qam|64qam] [--png FILE]
+                             constellation capture of demodulator D: prints the bytes captured
+                             and the points plotted; --png writes the 300 x 300 canvas
+
+Output: every status-line text in order ("status: ..."), the labels a cycle sets ("type: ...",
+"name: ...", "controller: ..."), the measuring window's lines a cycle sets ("comment: ...").
+
+Exit status: 0 when every exchange succeeded, 1 when one failed (no answer, communication
+error, unknown message; later commands are not run), 2 for a usage or settings error.
+
+Environment: QUADCTL_LOOPBACK_ONLY=1 refuses every destination outside 127.0.0.0/8.
+)";
+}
+
+}  // namespace quadctl::link

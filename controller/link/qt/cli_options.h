@@ -1,0 +1,41 @@
+// Command line of quadctl-cli: a sequence of commands sharing one controller state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quadctl::link {
+
+enum class CliCommandKind { Query, Read, Program, Reset, TsOff, Output, Store, Capture };
+
+struct CliCommand {
+  CliCommandKind kind = CliCommandKind::Query;
+  // read
+  int count = 1;
+  int intervalSeconds = 1;
+  bool json = false;
+  // program
+  std::vector<int> demods;
+  int slot = 0;
+  bool store = true;
+  bool standby = false;
+  // output (1..4)
+  int output = 1;
+  // capture
+  int demod = 1;
+  int mask = 2;  // 0 QPSK, 1 16QAM, 2 64QAM
+  std::string png;
+};
+
+struct CliOptions {
+  bool help = false;
+  std::vector<CliCommand> commands;
+  std::string error;  // non-empty: a usage error
+};
+
+// Parses the arguments after the program name; never throws.
+CliOptions ParseCliArguments(const std::vector<std::string>& args);
+
+std::string CliHelpText();
+
+}  // namespace quadctl::link

@@ -1,0 +1,18 @@
+// Runs the commands of quadctl-cli on the controller core with the real socket, timers and
+// receive library, waiting on the Qt event loop for each cycle to end.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "link/qt/cli_options.h"
+
+namespace quadctl::link {
+
+// Exit status: 0 every exchange succeeded, 1 one failed, 2 settings error. Running text goes
+// to `text`, JSON objects of `read --json` to `json`, errors to `err`. A QCoreApplication
+// must exist.
+int RunCli(const CliOptions& options, const std::string& appDir, std::ostream& text,
+           std::ostream& json, std::ostream& err);
+
+}  // namespace quadctl::link

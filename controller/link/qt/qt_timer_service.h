@@ -1,0 +1,33 @@
+// The seven window timers as QTimers with Qt::PreciseTimer on the Qt event loop.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+#include "link/timer_service.h"
+
+namespace quadctl::link {
+
+class QtTimerService final : public QObject, public TimerService {
+  Q_OBJECT
+
+ public:
+  explicit QtTimerService(QObject* parent = nullptr);
+
+  // Called on every timeout, on the thread of the event loop; usually Controller::onTimer.
+  void setHandler(std::function<void(TimerId)> handler) { handler_ = std::move(handler); }
+
+  void start(TimerId id, int intervalMs) override;
+  void stop(TimerId id) override;
+  bool isActive(TimerId id) const override;
+
+ private:
+  QTimer* timer(TimerId id) const;
+
+  std::array<QTimer*, kTimerCount> timers_{};
+  std::function<void(TimerId)> handler_;
+};
+
+}  // namespace quadctl::link
