@@ -52,6 +52,8 @@ void Socket::release() noexcept {
   started_ = false;
 }
 
+// Windows grants the size asked for. Wine reports it as granted too, while the Linux socket it
+// sits on is held to the system's receive-buffer cap.
 int32_t Socket::setReceiveBuffer(int32_t bytes) {
   setOption(handle_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
   int granted = 0;

@@ -27,6 +27,8 @@ unsigned long __stdcall Thread::entry(void* self) {
   return static_cast<unsigned long>(thread->run());
 }
 
+// Under Wine the call succeeds, but the Linux thread beneath keeps its ordinary scheduling unless
+// Wine is set up to raise it; Windows itself does raise it.
 void Thread::setHighestPriority() {
   if (!SetThreadPriority(handle_, THREAD_PRIORITY_TIME_CRITICAL)) {
     throw Win32Exception::fromLastError();
