@@ -1,0 +1,105 @@
+// quadctl-cli's command line, its failure detection and JSON strings; the link's address rules.
+#include "link/qt/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "link/qt/cli_json.h"
+#include "link/qt/cli_view.h"
+#include "link/qt/loopback_guard.h"
+#include "link/qt/udp_link.h"
+
+namespace quadctl::link {
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+TEST(CliOptions, SequenceOfCommandsWithTheirOptions) {
+  const CliOptions o = ParseCliArguments(
+      Split("query program --demod 1,3 --slot 4 --no-store --standby read --count 3 --interval 3 "
+            "--json output 2 capture --demod 4 --mask qpsk --png x.png ts-off store reset"));
+  ASSERT_TRUE(o.error.empty()) << o.error;
+  ASSERT_EQ(o.commands.size(), 8u);
+  const CliCommand& p = o.commands[1];
+  EXPECT_EQ(p.demods, (std::vector<int>{1, 3}));
+  EXPECT_EQ(p.slot, 4);
+  EXPECT_FALSE(p.store);
+  EXPECT_TRUE(p.standby);
+  EXPECT_EQ(o.commands[2].count, 3);
+  EXPECT_EQ(o.commands[2].intervalSeconds, 3);
+  EXPECT_TRUE(o.commands[2].json);
+  EXPECT_EQ(o.commands[3].output, 2);
+  EXPECT_EQ(o.commands[4].demod, 4);
+  EXPECT_EQ(o.commands[4].mask, 0);
+  EXPECT_EQ(o.commands[4].png, "x.png");
+  EXPECT_TRUE(ParseCliArguments(Split("--json read")).commands[0].json);
+}
+
+TEST(CliOptions, UsageErrors) {
+  for (const char* line :
+       {"", "bogus", "read --interval 2", "read --count 0", "program", "program --demod 5",
+        "program --demod 1,,2", "capture --demod 1,2", "output", "output 5", "query --slot 1",
+        "program --demod 1 --slot 10", "capture --demod 1 --mask 256qam", "read --count"}) {
+    EXPECT_FALSE(ParseCliArguments(Split(line)).error.empty()) << line;
+  }
+  EXPECT_TRUE(ParseCliArguments(Split("read --help")).help);
+}
+
+TEST(CliView, FailureTextsAndAccumulatedPanels) {
+  std::ostringstream out;
+  CliView view(out);
+  view.BeginCommand();
+  view.setStatusLine("Read Settings Command to 127.0.0.2");
+  EXPECT_FALSE(view.Failed());
+  view.setConnectionLabels({.type = "Unknown Message !", .name = {}, .controller = {}});
+  EXPECT_TRUE(view.Failed());
+  view.BeginCommand();
+  EXPECT_FALSE(view.Failed());
+  for (const char* text : {"Device not found !", "Device not foud !", " Stored process aborted !",
+                           "Communication Error"}) {
+    EXPECT_TRUE(IsFailureText(text)) << text;
+  }
+  EXPECT_FALSE(IsFailureText("Selector Position is stored"));
+
+  PanelReport first;
+  first.memoLines = std::vector<std::string>{"a"};
+  first.lockIndicator.caption = "PGM";
+  view.showPanelReport(2, first);
+  PanelReport second;
+  second.lockIndicator.colour = kProgrammedColour;
+  view.showPanelReport(2, second);
+  EXPECT_TRUE(view.Programmed());
+  EXPECT_EQ(view.Panel(2).lockCaption, "PGM");
+  EXPECT_EQ(view.Panel(2).memo, std::vector<std::string>{"a"});
+}
+
+TEST(CliJson, StringsAreEscaped) {
+  EXPECT_EQ(JsonString("a\"b\\c\td\x01\xC3\x97"), "\"a\\\"b\\\\c\\td\\u0001\xC3\x97\"");
+}
+
+TEST(LinkAddressRules, LoopbackOnlyAndOwnEcho) {
+  EXPECT_TRUE(SendAllowed(0x7F000002, true));
+  EXPECT_TRUE(SendAllowed(0x7FFFFFFF, true));
+  EXPECT_FALSE(SendAllowed(0x80000001, true));
+  EXPECT_FALSE(SendAllowed(0x0A7B0D65, true));
+  EXPECT_TRUE(SendAllowed(0x0A7B0D65, false));
+  EXPECT_TRUE(IsOwnEcho(0x7F000001, 5000, 0x7F000001, 5000));
+  EXPECT_FALSE(IsOwnEcho(0x7F000002, 5000, 0x7F000001, 5000));
+  EXPECT_FALSE(IsOwnEcho(0x7F000001, 5001, 0x7F000001, 5000));
+  EXPECT_FALSE(IsOwnEcho(0x7F000001, 5000, std::nullopt, 5000));
+  // The probe finds the source of a loopback send without sending anything.
+  const std::optional<std::uint32_t> local = LocalAddressToward(0x7F000063, 9);
+  ASSERT_TRUE(local.has_value());
+  EXPECT_TRUE(IsLoopbackV4(*local));
+  EXPECT_EQ(ResolveIpv4(" 127.0.0.2 "), std::optional<std::uint32_t>(0x7F000002));
+  EXPECT_EQ(ResolveIpv4(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quadctl::link

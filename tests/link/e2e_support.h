@@ -1,0 +1,46 @@
+// Processes and folders for the end-to-end tests: unitsim on 127.0.0.2 and quadctl-cli in a
+// temporary AppDir whose settings point at it, on free ports, bounded in time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+
+namespace quadctl::link::e2e {
+
+// A UDP port free on all interfaces right now.
+int FreeUdpPort();
+
+struct ProcessResult {
+  int exitStatus = -1;  // -1: killed after the time limit
+  std::string out;
+  std::string err;
+};
+
+// Runs `argv` in `cwd` with QUADCTL_LOOPBACK_ONLY=1, waits at most `limitMs`.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd, int limitMs);
+
+// A simulated unit running in the background until destroyed.
+class UnitSim {
+ public:
+  UnitSim(int port, const std::vector<std::string>& extraArgs, const std::string& logPath);
+  ~UnitSim();
+  UnitSim(const UnitSim&) = delete;
+  UnitSim& operator=(const UnitSim&) = delete;
+  bool ready() const { return ready_; }
+
+ private:
+  int pid_ = -1;
+  bool ready_ = false;
+};
+
+// A fresh temporary AppDir with Settings/VQ7316a.ini written from `settings`.
+std::string MakeAppDir(const std::string& name, const Settings& settings);
+
+// Settings addressed to `address`, ports from the arguments.
+Settings LoopbackSettings(const std::string& address, int controllerPort, int tsPort);
+
+std::string BinDir();
+
+}  // namespace quadctl::link::e2e
