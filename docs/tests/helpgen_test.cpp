@@ -16,6 +16,11 @@
 #include "../helpgen/help_book.h"
 #include "../helpgen/help_source.h"
 
+// Fontconfig keeps its caches until the process ends; under LeakSanitizer that is not our leak.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace helpgen {
 namespace {
 
