@@ -48,14 +48,14 @@ AddressGroup::AddressGroup(AddressState* state, QWidget* parent)
   stepper_->setObjectName("IPAddressUpDown");
   address_->setObjectName("Label8");
 
-  query_->setGeometry(10, 20, 75, 23);
-  type_->setGeometry(10, 48, 180, 14);
-  name_->setGeometry(10, 62, 180, 14);
-  controller_->setGeometry(10, 76, 180, 14);
-  nqnet_->move(196, 18);
-  field_->setGeometry(260, 16, 94, 21);
-  stepper_->setGeometry(196, 44, 42, 17);
-  address_->setGeometry(196, 68, 160, 14);
+  query_->setGeometry(10, 19, 75, 23);
+  nqnet_->move(96, 22);
+  field_->setGeometry(160, 20, 94, 21);
+  stepper_->setGeometry(262, 22, 40, 17);
+  type_->setGeometry(10, 47, 180, 14);
+  address_->setGeometry(196, 47, 160, 14);
+  name_->setGeometry(10, 62, 345, 14);
+  controller_->setGeometry(10, 77, 345, 14);
 
   field_->installEventFilter(this);
   connect(nqnet_, &QCheckBox::clicked, this, &AddressGroup::UseNQNetCheckBox);

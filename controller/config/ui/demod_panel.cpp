@@ -66,7 +66,10 @@ void DemodPanel::buildElements() {
   SetBackground(identifier_, panel::kNormalColour);
   memo_ = new QPlainTextEdit(this);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo_->setTabStopDistance(40);
+  // Tab stops as the desktop's edit controls place them at this font size.
+  memo_->setTabStopDistance(48);
+  memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo_->document()->setDocumentMargin(2);
   lock_ = new IndicatorPanel(this);
   measuring_ = new QPushButton("Measuring Platform", this);
   frequencyLabel_ = new QLabel("Input Frequency", this);

@@ -3,14 +3,31 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "indicator_panel.h"
-
 namespace quadctl::ui {
 
 namespace {
-const char* const kPlainStyle =
-    "QComboBox::drop-down { width: 0px; border: 0px; } QComboBox::down-arrow { image: none; }";
+
+// Both looks are drawn from a style sheet so the text gets the whole width of the narrow boxes.
+QString StyleFor(bool plain, std::uint32_t rgb) {
+  const QString colour = QString("#%1").arg(rgb, 6, 16, QChar('0'));
+  QString style = QString(
+                      "QComboBox { background-color: %1; border: 1px solid #7a7a72; "
+                      "padding: 0px 0px 0px 1px; }"
+                      "QComboBox QLineEdit { background-color: %1; border: none; padding: 0px; "
+                      "margin: 0px; }")
+                      .arg(colour);
+  if (plain) {
+    style += "QComboBox::drop-down { width: 0px; border: none; }";
+  } else {
+    style +=
+        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; "
+        "width: 13px; border-left: 1px solid #7a7a72; background-color: #dcdcd6; }"
+        "QComboBox::down-arrow { width: 7px; height: 7px; }";
+  }
+  return style;
 }
+
+}  // namespace
 
 SettingBox::SettingBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
@@ -18,16 +35,21 @@ SettingBox::SettingBox(QWidget* parent) : QComboBox(parent) {
   lineEdit()->installEventFilter(this);
   setInsertPolicy(QComboBox::NoInsert);
   setFocusPolicy(Qt::StrongFocus);
+  lineEdit()->setTextMargins(0, 0, 0, 0);
+  setStyleSheet(StyleFor(plain_, colour_));
+  connect(this, &QComboBox::currentIndexChanged, this,
+          [this] { lineEdit()->setCursorPosition(0); });
 }
 
 void SettingBox::setPlain(bool plain) {
   plain_ = plain;
-  setStyleSheet(plain ? kPlainStyle : "");
+  setStyleSheet(StyleFor(plain_, colour_));
   if (plain) hidePopup();
 }
 
 void SettingBox::setText(const QString& text) {
   setEditText(text);
+  lineEdit()->setCursorPosition(0);
 }
 
 QString SettingBox::text() const {
@@ -36,10 +58,7 @@ QString SettingBox::text() const {
 
 void SettingBox::setColour(std::uint32_t rgb) {
   colour_ = rgb;
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Base, Rgb(rgb));
-  setPalette(palette);
-  lineEdit()->setPalette(palette);
+  setStyleSheet(StyleFor(plain_, colour_));
 }
 
 void SettingBox::wheelEvent(QWheelEvent* event) {
