@@ -32,18 +32,19 @@ QTextCursor selectBlock(const QTextBlock& b) {
 // Rewrites the character format of every fragment of the block: the importer's fonts are meant
 // for the screen, and its code spans carry no family we can rely on.
 void setFragmentFonts(const QTextBlock& b, const QString& family, double size, bool bold,
-                      const QColor& colour) {
+                      const QColor& colour, bool codeBlock = false) {
   for (auto it = b.begin(); !it.atEnd(); ++it) {
     const QTextFragment frag = it.fragment();
     if (!frag.isValid()) continue;
     QTextCharFormat f = frag.charFormat();
     if (f.isImageFormat()) continue;
-    const bool code = f.fontFixedPitch();
+    // Code spans are marked fixed-pitch; fenced blocks only carry a "monospace" family.
+    const bool code = codeBlock || f.fontFixedPitch();
     f.setFontFamilies(QStringList{QString::fromLatin1(code ? kMono : family.toLatin1().data())});
     f.setFontPointSize(code ? size * 0.88 : size);
     if (bold) f.setFontWeight(QFont::Bold);
     if (colour.isValid()) f.setForeground(colour);
-    if (code) f.setBackground(kCodeFill);
+    if (code && !codeBlock) f.setBackground(kCodeFill);
     f.clearProperty(QTextFormat::FontSizeAdjustment);
     QTextCursor c(b);
     c.setPosition(frag.position());
@@ -129,12 +130,20 @@ void styleBodyBlock(const QTextBlock& b, const StyleMetrics& m, bool inTable, bo
   else if (inTable)
     setFragmentFonts(b, QString::fromLatin1(kSans), 9.0, false, QColor());
   else
-    setFragmentFonts(b, QString::fromLatin1(kSerif), 10.5, false, QColor());
+    setFragmentFonts(b, QString::fromLatin1(kSerif), 10.5, false, QColor(), code);
 }
 
+// The cell's text; code (set in the wider monospace face) is padded so that it weighs more.
 QString cellText(const QTextTableCell& cell) {
   QString text;
-  for (auto it = cell.begin(); !it.atEnd(); ++it) text += it.currentBlock().text();
+  for (auto it = cell.begin(); !it.atEnd(); ++it) {
+    const QTextBlock b = it.currentBlock();
+    for (auto f = b.begin(); !f.atEnd(); ++f) {
+      const QString part = f.fragment().text();
+      text += part;
+      if (f.fragment().charFormat().fontFixedPitch()) text += QString(part.size() / 3, u'x');
+    }
+  }
   return text;
 }
 
@@ -152,7 +161,7 @@ QList<QTextLength> columnWeights(const QTextTable* t) {
       for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         longestWord = std::max(longestWord, word.size());
     }
-    const double w = std::max({total / std::max(1, t->rows()), 12.0, longestWord * 1.4});
+    const double w = std::max({total / std::max(1, t->rows()), 12.0, longestWord * 1.7});
     weight << std::min(w, 55.0);
     sum += weight.back();
   }
