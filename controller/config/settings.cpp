@@ -105,7 +105,8 @@ std::string LoadSettings(const std::string& path, const RegionalFormats& formats
   }
   settings.project_name = ini.ReadString(kProject, "Name", "Unknown");
   const auto saved = formats.ParseDateTime(ini.ReadString(kProject, "Date", ""));
-  if (!saved) return path + " file not found !";
+  // The day count 0 (30.12.1899 00:00) is what a missing date reads as, so it counts as missing.
+  if (!saved || ToDayCount(*saved) == 0.0) return path + " file not found !";
   return "Project name: " + settings.project_name +
          "    Date of last saving: " + formats.FormatShortDate(*saved) + "   " +
          formats.FormatLongTime(*saved);

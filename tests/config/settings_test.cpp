@@ -148,6 +148,17 @@ TEST_F(SettingsTest, BadValuesFallBackToDefaults) {
   EXPECT_EQ(s.records[2].slots[5].ChannelName, std::string(200, 'n'));
 }
 
+TEST_F(SettingsTest, DateOfDayCountZeroCountsAsMissing) {
+  WriteFile(path_, "[Project]\nName=Zero\nDate=30.12.1899 00:00:00\n");
+  Settings s;
+  EXPECT_EQ(LoadSettings(path_.string(), kFormats, s), path_.string() + " file not found !");
+  WriteFile(path_, "[Project]\nName=Zero\nDate=30.12.1899\n");
+  EXPECT_EQ(LoadSettings(path_.string(), kFormats, s), path_.string() + " file not found !");
+  WriteFile(path_, "[Project]\nName=One\nDate=30.12.1899 00:00:01\n");
+  EXPECT_EQ(LoadSettings(path_.string(), kFormats, s),
+            "Project name: One    Date of last saving: 30.12.1899   00:00:01");
+}
+
 TEST_F(SettingsTest, UnwritablePlaceReportsAndLeavesNoFile) {
   const fs::path blocker = dir_ / "Settings";  // a file where the folder should be
   WriteFile(blocker, "not a folder");
