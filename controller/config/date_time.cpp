@@ -68,9 +68,9 @@ std::optional<LocalDateTime> FromDayCount(double days) {
   const double whole = std::trunc(days);
   int64_t ms = std::llround(std::fabs(days - whole) * kMsPerDay);
   int64_t day = static_cast<int64_t>(whole);
-  if (ms >= kMsPerDay) {  // rounding reached the next midnight
-    ms -= kMsPerDay;
-    day += days >= 0 ? 1 : -1;
+  if (ms >= kMsPerDay) {  // rounding reached the next midnight, one calendar day later
+    ms -= kMsPerDay;      // (before the epoch too: the fraction counts forward there)
+    ++day;
   }
   LocalDateTime dt;
   CivilFromDays(day + kEpochOffsetDays, dt.year, dt.month, dt.day);

@@ -171,6 +171,10 @@ TEST(DayCountTest, RoundTripAndInvalidInput) {
     ASSERT_TRUE(back.has_value()) << dt.year;
     EXPECT_EQ(*back, dt) << dt.year;
   }
+  // The last half millisecond of a day rounds to the next midnight, on both sides of the epoch.
+  const double half_ms = 0.4 / 86400000.0;
+  EXPECT_EQ(FromDayCount(1.0 - half_ms), (LocalDateTime{1899, 12, 31, 0, 0, 0, 0}));
+  EXPECT_EQ(FromDayCount(-2.0 + half_ms), (LocalDateTime{1899, 12, 30, 0, 0, 0, 0}));
   EXPECT_FALSE(FromDayCount(std::nan("")).has_value());
   EXPECT_FALSE(FromDayCount(1e300).has_value());
   EXPECT_FALSE(FromDayCount(-1e9).has_value());
