@@ -29,6 +29,8 @@ bool Expect(std::string_view text, std::size_t& pos, char c) {
   return true;
 }
 
+constexpr std::size_t kMaxDateTimeTextLength = 256;
+
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -43,6 +45,9 @@ std::string RegionalFormats::FormatDateTime(const LocalDateTime& dt) const {
 
 std::optional<LocalDateTime> RegionalFormats::ParseDateTime(std::string_view text) const {
   text = Trim(text);
+  // Trying every blank as the split costs time square in the length; no date text is this long,
+  // and a hand-edited file must not stall the start-up.
+  if (text.size() > kMaxDateTimeTextLength) return std::nullopt;
   if (auto date = ParseShortDate(text)) return date;
   // The date format itself may hold blanks, so try every blank as the split point.
   for (std::size_t i = text.find(' '); i != std::string_view::npos; i = text.find(' ', i + 1)) {

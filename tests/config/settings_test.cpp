@@ -213,6 +213,9 @@ TEST(RegionalFormatsTest, FixedFormatsRoundTripAndRejectOthers) {
                           "29.02.2027 00:00:00", "07.12.2026 21:05", "07.12.2026 x"}) {
     EXPECT_FALSE(kFormats.ParseDateTime(bad).has_value()) << bad;
   }
+  // Blanks between the parts are tried as split points; a huge run of them ends at once.
+  EXPECT_FALSE(kFormats.ParseDateTime("07.12.2026" + std::string(1 << 20, ' ') + "21:05:09"));
+  EXPECT_FALSE(kFormats.ParseDateTime("07.12.2026" + std::string(1 << 20, ' ') + "x"));
   EXPECT_EQ(FixedRegionalFormats(',').DecimalSeparator(), ',');
 }
 
