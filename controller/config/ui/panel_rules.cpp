@@ -43,11 +43,6 @@ std::vector<std::string> ProgrammingModeLines() {
           "   the Frequency window."};
 }
 
-std::string CutIdentifier(const std::string& text) {
-  constexpr std::size_t kMax = 200;
-  return text.size() > kMax ? text.substr(0, kMax) : text;
-}
-
 const std::vector<std::string>& SettingItems(SettingBox box) {
   static const std::vector<std::string> kBandwidth{"    8 MHz", "    7 MHz", "    6 MHz"};
   static const std::vector<std::string> kFft{"         2 k", "         8 k", "        Auto"};

@@ -62,9 +62,6 @@ bool AllReadOnly(const bool (&readOnly)[4]);
 std::vector<std::string> ReadOnlyWaitingLines();
 std::vector<std::string> ProgrammingModeLines();
 
-// Cuts an identifier to the 200 characters a slot keeps.
-std::string CutIdentifier(const std::string& text);
-
 // Item lists of the nine setting boxes (leading blanks are part of the items).
 enum class SettingBox {
   kBandwidth,
