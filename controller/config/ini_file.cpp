@@ -134,7 +134,9 @@ IniFile IniFile::Parse(std::string_view bytes) {
 }
 
 std::optional<IniFile> IniFile::Load(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe chosen as the settings file is refused instead of
+  // waiting for a writer; regular files read as usual.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||

@@ -139,6 +139,10 @@ TEST(IniFileTest, LoadAndAtomicSave) {
   const fs::path path = dir.path() / "a.ini";
   EXPECT_FALSE(IniFile::Load(path.string()).has_value());
   EXPECT_FALSE(IniFile::Load(dir.path().string()).has_value());  // a folder is no file
+  const fs::path pipe = dir.path() / "pipe.ini";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(IniFile::Load(pipe.string()).has_value());  // nor a pipe, and it does not block
+  fs::remove(pipe);
 
   IniFile ini;
   ini.WriteString("S", "k", "v");
