@@ -119,9 +119,17 @@ void styleBodyBlock(const QTextBlock& b, const StyleMetrics& m, bool inTable, bo
     bf.setBackground(kNoteFill);
   }
   if (code) {
+    // Each line of a fenced block is a block of its own; only the first and the last keep a
+    // margin, so the lines read as one shaded box.
+    const bool codeBefore = b.previous().isValid() &&
+                            b.previous().blockFormat().hasProperty(QTextFormat::BlockCodeFence);
+    const bool codeAfter =
+        b.next().isValid() && b.next().blockFormat().hasProperty(QTextFormat::BlockCodeFence);
+    bf.setTopMargin(codeBefore ? 0.0 : 3.0 * pt);
+    bf.setBottomMargin(codeAfter ? 0.0 : 7.0 * pt);
     bf.setLeftMargin(8 * pt);
     bf.setBackground(kCodeFill);
-    bf.setLineHeight(105, QTextBlockFormat::ProportionalHeight);
+    bf.setLineHeight(110, QTextBlockFormat::ProportionalHeight);
   }
   if (caption) bf.setAlignment(Qt::AlignHCenter);
   selectBlock(b).setBlockFormat(bf);
