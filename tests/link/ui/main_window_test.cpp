@@ -1,0 +1,255 @@
+// The main window as a whole, offline: start-up state, panel modes and the main button, the
+// settings menu and the close question, help, tools and the about box.
+#include "link/ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "config/ui/about_box.h"
+#include "config/ui/address_group.h"
+#include "config/ui/demod_panel.h"
+#include "config/ui/hstepper.h"
+#include "config/ui/indicator_panel.h"
+#include "config/ui/menus.h"
+#include "config/ui/panel_rules.h"
+#include "link/controller.h"
+#include "link/ui/general_controls_group.h"
+#include "link/ui/monitoring_group.h"
+#include "measuring/ui/measuring_platform.h"
+#include "program_fixture.h"
+
+namespace quadctl::ui {
+namespace {
+
+class MainWindowTest : public ::testing::Test, public testing::ProgramFixture {
+ protected:
+  TFormO& window() { return program().window(); }
+  QString status() { return window().statusLine()->text(); }
+  QRect geometryOf(const char* name) { return window().findChild<QWidget*>(name)->geometry(); }
+  QString fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+  }
+};
+
+TEST_F(MainWindowTest, StartsWithItsRegionsCaptionsAndTheReadOnlyLayoutHalfASecondLater) {
+  start();
+  window().show();
+  EXPECT_EQ(window().windowTitle(), "   VQ-7316   Ferolith   1.03");
+  EXPECT_EQ(window().centralWidget()->size(), QSize(792, 620));
+  EXPECT_EQ(window().pos(), QPoint(0, 0));
+  EXPECT_EQ(geometryOf("Panel1"), QRect(0, 0, 792, 22));
+  EXPECT_EQ(geometryOf("Panel3"), QRect(0, 22, 198, 465));
+  EXPECT_EQ(geometryOf("Panel10"), QRect(396, 22, 198, 465));
+  EXPECT_EQ(geometryOf("Panel13"), QRect(594, 22, 198, 465));
+  EXPECT_EQ(geometryOf("Panel2"), QRect(0, 487, 792, 106));
+  EXPECT_EQ(geometryOf("Panel17"), QRect(0, 592, 792, 25));
+  EXPECT_EQ(geometryOf("GroupBox2"), QRect(376, 4, 217, 93));
+  EXPECT_EQ(BackgroundOf(window().findChild<QWidget*>("Panel4")), panel::kPanelColour);
+  EXPECT_EQ(window().findChild<QLabel*>("Title4")->text(), "OFDM Demodulator - 4");
+
+  // No settings file: defaults and the path on the status line.
+  EXPECT_EQ(status(), settingsPath() + " file not found !");
+  EXPECT_EQ(window().findChild<QLabel*>("Label8")->text(), "IP Address:  10.123.13.101");
+  EXPECT_EQ(window().findChild<QLabel*>("Label9")->text(), "Type:");
+  EXPECT_EQ(window().findChild<QLabel*>("Label48")->text(), "NQ-Net Controller:");
+  EXPECT_EQ(window().findChild<QPushButton*>("Button11")->text(), "Read Settings from Device");
+  EXPECT_TRUE(window().findChild<QRadioButton*>("RadioButton4")->isChecked());
+  EXPECT_EQ(window().findChild<QLabel*>("Label50")->text(),
+            "----------   Output Selector (ASI)   ----------");
+  QLabel* hint = window().findChild<QLabel*>("Label51");
+  EXPECT_FALSE(hint->isVisible());
+  EXPECT_EQ(
+      hint->text(),
+      "For configuring the IP Outputs use the\nVQ-7402 Gigabit Ethernet Controller\nsoftware");
+  EXPECT_EQ(program().controller().state().AppDir, appDir().toStdString());
+  EXPECT_EQ(program().controller().records()[2].slots[0].ChannelName,
+            "        Data from last read cycle");
+
+  // The panels take their layout from Timer5, not during creation.
+  EXPECT_TRUE(window().panel(1)->memoLines().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window().panel(4)->memoLines().isEmpty(); }, 2000));
+  for (int d = 1; d <= 4; ++d) {
+    EXPECT_EQ(window().panel(d)->memoLines().value(3), " Waiting for read process");
+    EXPECT_EQ(window().panel(d)->powerIndicator()->colour(), 0xE0E0D0u);
+    EXPECT_TRUE(window().panel(d)->powerIndicator()->text().isEmpty());
+  }
+  EXPECT_FALSE(program().measuring().window()->isVisible());
+  EXPECT_FALSE(program().about().isVisible());
+}
+
+TEST_F(MainWindowTest, MainButtonAndRepetitionFollowThePanelModes) {
+  start();
+  QPushButton* main = window().monitoring()->mainButton();
+  QRadioButton* repetition = window().monitoring()->repetitionButton();
+  repetition->click();
+  EXPECT_TRUE(program().controller().state().repetitionOn);
+  EXPECT_FALSE(main->isEnabled());
+  program().controller().Single_Continous(false);
+
+  window().panel(3)->programmingButton()->click();
+  EXPECT_EQ(main->text(), "Load Program to Device");
+  EXPECT_FALSE(repetition->isEnabled());
+  EXPECT_TRUE(program().controller().panel(3).programming_mode);
+  window().panel(1)->programmingButton()->click();
+  window().panel(3)->readOnlyButton()->click();
+  EXPECT_EQ(main->text(), "Load Program to Device");
+  EXPECT_FALSE(repetition->isEnabled());
+  window().panel(1)->readOnlyButton()->click();
+  EXPECT_EQ(main->text(), "Read Settings from Device");
+  EXPECT_TRUE(repetition->isEnabled());
+  EXPECT_FALSE(program().controller().state().AnyProgrammingMode());
+}
+
+TEST_F(MainWindowTest, ProgrammingModeStopsRepetition) {
+  start();
+  window().monitoring()->repetitionButton()->click();
+  window().panel(2)->programmingButton()->click();
+  EXPECT_FALSE(program().controller().state().repetitionOn);
+  EXPECT_TRUE(window().monitoring()->singleButton()->isChecked());
+  EXPECT_TRUE(window().monitoring()->mainButton()->isEnabled());
+}
+
+TEST_F(MainWindowTest, SettingsMenuSavesAndLoadsTheHelpLanguageAndAddress) {
+  writeSettings({"[Project]", "Name=Lab bench", "portCom=50001", "portTS=50002", "[IP Address]",
+                 "Use NQ-Net=0", "User Defined IP=127.0.0.7", "Up-Down IP-4=300"});
+  start();
+  const link::ControllerState& state = program().controller().state();
+  EXPECT_EQ(state.DeviceAddress, "127.0.0.7");
+  EXPECT_EQ(state.ControllerPort, 50001);
+  EXPECT_EQ(state.TsPort, 50002);
+  EXPECT_EQ(window().addressGroup()->octetStepper()->objectName(), "IPAddressUpDown");
+
+  window().menus().magyar->trigger();
+  EXPECT_TRUE(window().menus().magyar->isChecked());
+  EXPECT_FALSE(window().menus().english->isChecked());
+  const QString saved = QDir(appDir()).filePath("Settings/bench.ini");
+  desktop.chosenFile = saved;
+  window().menus().saveSettingsAs->trigger();
+  ASSERT_EQ(desktop.dialogs.size(), 1);
+  EXPECT_EQ(desktop.dialogs[0].title, "Save Settings as ...");
+  EXPECT_EQ(desktop.dialogs[0].folder, QDir(appDir()).filePath("Settings"));
+  EXPECT_EQ(desktop.dialogs[0].defaultSuffix, "ini");
+  const QString text = fileText(saved);
+  EXPECT_TRUE(text.contains("Help=1")) << text.toStdString();
+  EXPECT_TRUE(text.contains("User Defined IP=127.0.0.7"));
+
+  window().menus().english->trigger();
+  window().addressGroup()->nqnetBox()->click();
+  EXPECT_EQ(state.DeviceAddress, "10.123.13.7");
+  window().menus().loadSettings->trigger();
+  EXPECT_EQ(desktop.dialogs.back().title, "Load Settings from ...");
+  EXPECT_TRUE(window().menus().magyar->isChecked());
+  EXPECT_EQ(state.DeviceAddress, "127.0.0.7");
+  // "Name" is never written, so a new file has none.
+  EXPECT_TRUE(status().startsWith("Project name: Unknown    Date of last saving: "))
+      << status().toStdString();
+
+  desktop.chosenFile.clear();
+  window().menus().loadSettings->trigger();
+  EXPECT_TRUE(status().isEmpty());
+}
+
+TEST_F(MainWindowTest, SavingIntoAMissingFolderReportsIt) {
+  start();
+  desktop.chosenFile = QDir(appDir()).filePath("no such folder/x.ini");
+  window().menus().saveSettingsAs->trigger();
+  EXPECT_EQ(status(), "Unable to write to " + desktop.chosenFile);
+}
+
+TEST_F(MainWindowTest, ClosingAsksBesideTheWindowAndSavesOnYes) {
+  QDir(appDir()).mkpath("Settings");
+  start();
+  window().show();
+  desktop.answerYes = true;
+  window().close();
+  EXPECT_EQ(desktop.questions, 1);
+  EXPECT_EQ(desktop.questionText, "Do you want to save the settings ?");
+  EXPECT_EQ(desktop.questionAt, window().frameGeometry().topLeft() + QPoint(540, 60));
+  EXPECT_TRUE(QFile::exists(settingsPath()));
+}
+
+TEST_F(MainWindowTest, NoKeepsTheFileAndExitAsksNothing) {
+  QDir(appDir()).mkpath("Settings");
+  start();
+  window().show();
+  window().close();
+  EXPECT_EQ(desktop.questions, 1);
+  EXPECT_FALSE(QFile::exists(settingsPath()));
+  window().show();
+  window().menus().exit->trigger();
+  EXPECT_EQ(desktop.questions, 1);
+  EXPECT_FALSE(window().isVisible());
+  window().show();
+  window().menus().saveAndExit->trigger();
+  EXPECT_EQ(desktop.questions, 1);
+  EXPECT_TRUE(QFile::exists(settingsPath()));
+}
+
+TEST_F(MainWindowTest, HelpDocumentsFollowTheLanguageAndReportMissingFiles) {
+  start();
+  window().menus().help->trigger();
+  EXPECT_EQ(status(), "Cannot open: Ferolith_Help_ .pdf !");
+  EXPECT_TRUE(desktop.documents.isEmpty());
+
+  QDir(appDir()).mkpath("Help");
+  QFile file(QDir(appDir()).filePath("Help/Ferolith_Helpm.pdf"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  window().menus().magyar->trigger();
+  window().menus().help->trigger();
+  ASSERT_EQ(desktop.documents.size(), 1);
+  EXPECT_EQ(desktop.documents[0], QDir(appDir()).filePath("Help/Ferolith_Helpm.pdf"));
+  EXPECT_TRUE(status().isEmpty());
+  window().menus().tsOverIp->trigger();
+  EXPECT_EQ(status(), "Cannot open: Kestrune-_.pdf !");
+}
+
+TEST_F(MainWindowTest, ToolsStartFromPathOrReportTheirFailure) {
+  QDir(appDir()).mkpath("bin");
+  const QString tool = QDir(appDir()).filePath("bin/wireshark");
+  QFile file(tool);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\n");
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QDir(appDir()).filePath("bin").toLocal8Bit());
+  start();
+  window().menus().wireshark->trigger();
+  EXPECT_EQ(status(), "Wireshark software is running.");
+  window().menus().vlc->trigger();
+  EXPECT_EQ(status(), "VLC Media Player (vlc.exe) software not found !");
+  window().menus().vq7402->trigger();
+  EXPECT_EQ(status(), "VQ-7402 Gigabit Ethernet Controller software not found !");
+  qputenv("PATH", oldPath);
+  ASSERT_EQ(desktop.started.size(), 1);
+  EXPECT_EQ(desktop.started[0], tool + " in " + QDir(appDir()).filePath("bin"));
+}
+
+TEST_F(MainWindowTest, AboutBoxHoldsTheWindowUntilOk) {
+  writeSettings({"[Project]", "Web=https://maker.example/"});
+  start();
+  window().show();
+  window().menus().about->trigger();
+  EXPECT_TRUE(program().about().isVisible());
+  EXPECT_FALSE(window().isEnabled());
+  EXPECT_EQ(program().about().windowTitle(), "About");
+  EXPECT_TRUE(TAboutBox::Lines().contains("Type:                      VQ-7316"));
+  program().about().okButton()->click();
+  EXPECT_FALSE(program().about().isVisible());
+  EXPECT_TRUE(window().isEnabled());
+  window().menus().maker->trigger();
+  EXPECT_EQ(desktop.webPages, QStringList({"https://maker.example/"}));
+}
+
+}  // namespace
+}  // namespace quadctl::ui

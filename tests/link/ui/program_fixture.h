@@ -1,0 +1,79 @@
+// The whole program around a temporary AppDir, with the desktop's dialogs, programs and documents
+// replaced by recorders.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "link/ui/program.h"
+#include "link/ui/shell_services.h"
+
+namespace quadctl::ui::testing {
+
+struct DesktopRecorder {
+  QString chosenFile;  // what the file dialogs return (empty: cancel)
+  QList<FileDialogRequest> dialogs;
+  bool answerYes = false;
+  int questions = 0;
+  QString questionText;
+  QPoint questionAt;
+  QStringList started;
+  QStringList documents;
+  QStringList webPages;
+
+  ShellServices services() {
+    ShellServices s;
+    auto dialog = [this](QWidget*, const FileDialogRequest& request) {
+      dialogs << request;
+      return chosenFile;
+    };
+    s.openFile = dialog;
+    s.saveFile = dialog;
+    s.askYesNo = [this](QWidget*, const QString& text, QPoint at) {
+      ++questions;
+      questionText = text;
+      questionAt = at;
+      return answerYes;
+    };
+    s.startProgram = [this](const QString& program, const QString& folder) {
+      started << program + " in " + folder;
+      return true;
+    };
+    s.openDocument = [this](const QString& path) {
+      documents << path;
+      return true;
+    };
+    s.openWebPage = [this](const QString& url) { webPages << url; };
+    return s;
+  }
+};
+
+class ProgramFixture {
+ public:
+  QString appDir() const { return dir_.path(); }
+  QString settingsPath() const { return QDir(appDir()).filePath("Settings/VQ7316a.ini"); }
+
+  // Writes AppDir/Settings/VQ7316a.ini with these lines (CR LF line ends).
+  void writeSettings(const QStringList& lines) {
+    QDir(appDir()).mkpath("Settings");
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(lines.join("\r\n").toLatin1() + "\r\n");
+  }
+
+  Program& start() {
+    program_ = std::make_unique<Program>(appDir(), true, desktop.services());
+    return *program_;
+  }
+  Program& program() { return *program_; }
+
+  DesktopRecorder desktop;
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<Program> program_;
+};
+
+}  // namespace quadctl::ui::testing
