@@ -9,6 +9,14 @@ target_link_libraries(link_ui_window_test PRIVATE quadctl_program Qt6::Test GTes
 gtest_discover_tests(link_ui_window_test DISCOVERY_MODE PRE_TEST
   PROPERTIES LABELS "link;ui" TIMEOUT 120 ENVIRONMENT "${_env}")
 
+add_executable(link_ui_end_to_end_test
+  ${PROJECT_SOURCE_DIR}/tests/config/ui/qt_test_main.cpp ${_ui}/end_to_end_test.cpp)
+target_link_libraries(link_ui_end_to_end_test PRIVATE quadctl_program unitsim_location Qt6::Test
+                                                      GTest::gtest)
+add_dependencies(link_ui_end_to_end_test unitsim Ovelric)
+gtest_discover_tests(link_ui_end_to_end_test DISCOVERY_MODE PRE_TEST
+  PROPERTIES LABELS "link;ui;e2e" TIMEOUT 120 ENVIRONMENT "${_env}")
+
 add_executable(quadctl_screenshots ${_ui}/screenshots_main.cpp)
 target_link_libraries(quadctl_screenshots PRIVATE quadctl_program)
 set_target_properties(quadctl_screenshots PROPERTIES
