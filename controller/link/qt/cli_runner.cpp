@@ -38,6 +38,7 @@ class Session {
   Session(Settings& settings, std::ostream& text, std::ostream& json)
       : link_(LoopbackOnlyRequested()),
         view_(text),
+        text_(text),
         json_(json),
         controller_(settings.records, formats_, timers_, link_, receiver_, view_) {
     timers_.setHandler([this](TimerId id) { controller_.onTimer(id); });
@@ -123,6 +124,7 @@ class Session {
   bool Capture(const CliCommand& c) {
     controller_.state().measuringDemod = c.demod;
     controller_.state().measuredParameter = MeasuredParameter::Constellation;
+    if (!receiver_.bound()) text_ << "library: " << receiver_.loadError() << std::endl;
     controller_.CaptureConstellation();
     if (!c.png.empty() && !WriteConstellationPng(c.png, c.mask, view_.lastCapture())) {
       view_.setMeasuringComment("Unable to write to " + c.png);
@@ -136,6 +138,7 @@ class Session {
   UdpLink link_;
   OvelricReceiver receiver_;
   CliView view_;
+  std::ostream& text_;
   std::ostream& json_;
   Controller controller_;
 };

@@ -2,9 +2,33 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 namespace quadctl::link {
 
 namespace {
+
+// The folder of the running program. The run path $ORIGIN would find the library there too, but
+// dlopen under a sanitizer runtime searches on behalf of that runtime, without our run path.
+std::string ExecutableFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+void* Open(const std::string& file) {
+  if (file.find('/') == std::string::npos) {
+    const std::string folder = ExecutableFolder();
+    std::error_code ec;
+    if (!folder.empty() && std::filesystem::is_regular_file(folder + "/" + file, ec)) {
+      if (void* handle = ::dlopen((folder + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        return handle;
+      }
+    }
+  }
+  return ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 template <typename Fn>
 Fn Lookup(void* handle, const char* name) {
   return handle == nullptr ? nullptr : reinterpret_cast<Fn>(::dlsym(handle, name));
@@ -12,7 +36,7 @@ Fn Lookup(void* handle, const char* name) {
 }  // namespace
 
 OvelricReceiver::OvelricReceiver(const std::string& file) {
-  handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = Open(file);
   if (handle_ == nullptr) {
     const char* text = ::dlerror();
     loadError_ = text != nullptr ? text : "cannot load " + file;

@@ -1,5 +1,5 @@
 // The receive library bound at run time: libOvelric.so loaded by its file name (found next to the
-// executable through its $ORIGIN run path, or through the system's search) and its four entry
+// executable, or through the system's search) and its four entry
 // points looked up by name. A missing library or entry point is not reported here; bound() is
 // then false and every capture reports its communication error.
 #pragma once
