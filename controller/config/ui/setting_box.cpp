@@ -21,8 +21,8 @@ QString StyleFor(bool plain, std::uint32_t rgb) {
   } else {
     style +=
         "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; "
-        "width: 13px; border-left: 1px solid #7a7a72; background-color: #dcdcd6; }"
-        "QComboBox::down-arrow { width: 7px; height: 7px; }";
+        "width: 12px; border-left: 1px solid #7a7a72; background-color: #dcdcd6; }"
+        "QComboBox::down-arrow { image: url(:/quadctl/down_arrow.xpm); width: 7px; height: 4px; }";
   }
   return style;
 }
@@ -36,6 +36,10 @@ SettingBox::SettingBox(QWidget* parent) : QComboBox(parent) {
   setInsertPolicy(QComboBox::NoInsert);
   setFocusPolicy(Qt::StrongFocus);
   lineEdit()->setTextMargins(0, 0, 0, 0);
+  // A little below the interface font: the longest report texts fill the 94-pixel boxes.
+  QFont small = font();
+  small.setPointSizeF(7.5);
+  setFont(small);
   setStyleSheet(StyleFor(plain_, colour_));
   connect(this, &QComboBox::currentIndexChanged, this,
           [this] { lineEdit()->setCursorPosition(0); });

@@ -146,6 +146,11 @@ void TFormO::attach(link::Controller* controller) {
   for (int d = 1; d <= 4; ++d) panel(d)->bindFacts(&controller_->panel(d));
 }
 
+void TFormO::detach() {
+  for (DemodPanel* p : panels_) p->bindFacts(nullptr);
+  controller_ = nullptr;
+}
+
 void TFormO::connectControls() {
   for (DemodPanel* p : panels_) {
     connect(p, &DemodPanel::layoutApplied, this, &TFormO::updateMainButtonCaption);

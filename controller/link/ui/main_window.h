@@ -41,6 +41,8 @@ class TFormO : public QMainWindow {
   // Binds the widgets to the controller core and runs its part of the creation step (Timer5
   // starts now). Call once, after the link object exists.
   void attach(link::Controller* controller);
+  // Lets go of the controller before it ends.
+  void detach();
 
   Settings& settings() { return settings_; }
   ConfigRecords& records() { return settings_.records; }

@@ -63,6 +63,7 @@ Program::~Program() {
   // The cycles may still hold timers and the socket; stop the deliveries before the parts go.
   timers_->setHandler({});
   link_->setDatagramHandler({});
+  window_->detach();
 }
 
 void Program::showAbout() {

@@ -41,7 +41,7 @@ class MainWindowTest : public ::testing::Test, public testing::ProgramFixture {
 };
 
 TEST_F(MainWindowTest, StartsWithItsRegionsCaptionsAndTheReadOnlyLayoutHalfASecondLater) {
-  start();
+  startWithoutSettings();
   window().show();
   EXPECT_EQ(window().windowTitle(), "   VQ-7316   Ferolith   1.03");
   EXPECT_EQ(window().centralWidget()->size(), QSize(792, 620));
@@ -166,7 +166,6 @@ TEST_F(MainWindowTest, SavingIntoAMissingFolderReportsIt) {
 }
 
 TEST_F(MainWindowTest, ClosingAsksBesideTheWindowAndSavesOnYes) {
-  QDir(appDir()).mkpath("Settings");
   start();
   window().show();
   desktop.answerYes = true;
@@ -174,16 +173,15 @@ TEST_F(MainWindowTest, ClosingAsksBesideTheWindowAndSavesOnYes) {
   EXPECT_EQ(desktop.questions, 1);
   EXPECT_EQ(desktop.questionText, "Do you want to save the settings ?");
   EXPECT_EQ(desktop.questionAt, window().frameGeometry().topLeft() + QPoint(540, 60));
-  EXPECT_TRUE(QFile::exists(settingsPath()));
+  EXPECT_TRUE(fileText(settingsPath()).contains("Date="));
 }
 
 TEST_F(MainWindowTest, NoKeepsTheFileAndExitAsksNothing) {
-  QDir(appDir()).mkpath("Settings");
   start();
   window().show();
   window().close();
   EXPECT_EQ(desktop.questions, 1);
-  EXPECT_FALSE(QFile::exists(settingsPath()));
+  EXPECT_FALSE(fileText(settingsPath()).contains("Date="));
   window().show();
   window().menus().exit->trigger();
   EXPECT_EQ(desktop.questions, 1);
@@ -191,7 +189,7 @@ TEST_F(MainWindowTest, NoKeepsTheFileAndExitAsksNothing) {
   window().show();
   window().menus().saveAndExit->trigger();
   EXPECT_EQ(desktop.questions, 1);
-  EXPECT_TRUE(QFile::exists(settingsPath()));
+  EXPECT_TRUE(fileText(settingsPath()).contains("Date="));
 }
 
 TEST_F(MainWindowTest, HelpDocumentsFollowTheLanguageAndReportMissingFiles) {
@@ -235,8 +233,27 @@ TEST_F(MainWindowTest, ToolsStartFromPathOrReportTheirFailure) {
   EXPECT_EQ(desktop.started[0], tool + " in " + QDir(appDir()).filePath("bin"));
 }
 
+TEST_F(MainWindowTest, MeasuringPlatformButtonsAndViewItemsOpenTheMeasuringWindow) {
+  start();
+  window().show();
+  window().panel(2)->programmingButton()->click();
+  window().findChild<QPushButton*>("MeasuringPlatform3")->click();
+  QWidget* measuring = program().measuring().window();
+  EXPECT_TRUE(measuring->isVisible());
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_TRUE(measuring->windowTitle().endsWith("OFDM Demodulator - 3"));
+  // The opening puts every Read Only button down, without a new layout.
+  EXPECT_TRUE(window().panel(2)->isReadOnly());
+  EXPECT_FALSE(program().controller().panel(2).programming_mode);
+  window().show();
+  measuring->hide();
+  window().menus().measuringPlatform[0]->trigger();
+  EXPECT_TRUE(measuring->windowTitle().endsWith("OFDM Demodulator - 1"));
+}
+
 TEST_F(MainWindowTest, AboutBoxHoldsTheWindowUntilOk) {
-  writeSettings({"[Project]", "Web=https://maker.example/"});
+  writeSettings({"[Project]", "Web=https://maker.example/", "[IP Address]", "Use NQ-Net=0",
+                 "User Defined IP=127.0.0.9"});
   start();
   window().show();
   window().menus().about->trigger();

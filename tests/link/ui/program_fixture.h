@@ -63,9 +63,22 @@ class ProgramFixture {
     file.write(lines.join("\r\n").toLatin1() + "\r\n");
   }
 
+  // Starts the program. Unless the test wrote its own settings file, the unit is looked for on a
+  // loopback address, so that nothing a test triggers can leave the machine.
   Program& start() {
+    if (!QFile::exists(settingsPath())) writeLoopbackSettings();
+    return startWithoutSettings();
+  }
+
+  // Starts on the defaults of a missing settings file; for tests that send nothing.
+  Program& startWithoutSettings() {
     program_ = std::make_unique<Program>(appDir(), true, desktop.services());
     return *program_;
+  }
+
+  void writeLoopbackSettings() {
+    writeSettings({"[Project]", "Name=Widget tests", "portCom=0", "[IP Address]", "Use NQ-Net=0",
+                   "Up-Down IP-4=9", "User Defined IP=127.0.0.9"});
   }
   Program& program() { return *program_; }
 
