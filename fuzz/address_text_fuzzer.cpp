@@ -3,6 +3,7 @@
 // four octets that parses back to itself.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -11,8 +12,12 @@
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
+// Names the broken expectation before stopping, so a finding says what it broke.
+#define REQUIRE(condition) ((condition) ? void() : Fail(#condition, __LINE__))
+
+[[noreturn]] void Fail(const char* what, int line) {
+  std::fprintf(stderr, "expectation broken at line %d: %s\n", line, what);
+  std::abort();
 }
 
 std::string Dotted(const quadctl::ParsedAddress& parsed) {
@@ -22,20 +27,20 @@ std::string Dotted(const quadctl::ParsedAddress& parsed) {
 void CheckParse(std::string_view text) {
   using quadctl::ParseAddressText;
   const quadctl::ParsedAddress parsed = ParseAddressText(text);
-  Require(parsed.last_octet >= 0 && parsed.last_octet <= 255);
-  Require(static_cast<int>(parsed.value & 0xFF) == parsed.last_octet);
+  REQUIRE(parsed.last_octet >= 0 && parsed.last_octet <= 255);
+  REQUIRE(static_cast<int>(parsed.value & 0xFF) == parsed.last_octet);
   const std::string canonical = Dotted(parsed);
-  Require(canonical.size() <= 15);
+  REQUIRE(canonical.size() <= 15);
   const quadctl::ParsedAddress again = ParseAddressText(canonical);
-  Require(again.value == parsed.value && Dotted(again) == canonical);
+  REQUIRE(again.value == parsed.value && Dotted(again) == canonical);
 }
 
 void CheckAddressState(const quadctl::AddressState& state) {
-  Require(state.stepper_position >= 0 && state.stepper_position <= 255);
+  REQUIRE(state.stepper_position >= 0 && state.stepper_position <= 255);
   CheckParse(state.DeviceAddress);
-  Require(Dotted(quadctl::ParseAddressText(state.DeviceAddress)) == state.DeviceAddress);
+  REQUIRE(Dotted(quadctl::ParseAddressText(state.DeviceAddress)) == state.DeviceAddress);
   if (state.use_nqnet) {
-    Require(state.DeviceAddress == quadctl::kNQNetPrefix + std::to_string(state.stepper_position));
+    REQUIRE(state.DeviceAddress == quadctl::kNQNetPrefix + std::to_string(state.stepper_position));
   }
 }
 
@@ -60,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 1:
         OnStepperClicked(state, static_cast<int>(data[i]) * 3 - 200);
         break;
-      case 2:
-        OnAddressFieldTyped(state, text.substr(i + 1));
+      case 2:  // the field is hidden while NQ-Net is ticked
+        if (state.field_visible()) OnAddressFieldTyped(state, text.substr(i + 1));
         break;
       case 3:
-        OnAddressFieldEnter(state);
+        if (state.field_visible()) OnAddressFieldEnter(state);
         break;
       default:
         AddressFromSettings(state);

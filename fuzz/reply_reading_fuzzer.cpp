@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -11,8 +12,12 @@
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
+// Names the broken expectation before stopping, so a finding says what it broke.
+#define REQUIRE(condition) ((condition) ? void() : Fail(#condition, __LINE__))
+
+[[noreturn]] void Fail(const char* what, int line) {
+  std::fprintf(stderr, "expectation broken at line %d: %s\n", line, what);
+  std::abort();
 }
 
 bool Begins(std::span<const std::uint8_t> bytes, std::string_view head) {
@@ -28,31 +33,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> reply(data, size);
 
   const ReplyHeader header = ClassifyReply(reply);
-  Require((header == ReplyHeader::kNqNet) == Begins(reply, kNqNetHeader));
-  Require((header == ReplyHeader::kZentap) == Begins(reply, kZentapHeader));
+  REQUIRE((header == ReplyHeader::kNqNet) == Begins(reply, kNqNetHeader));
+  REQUIRE((header == ReplyHeader::kZentap) == Begins(reply, kZentapHeader));
 
   const auto short_reply = ReadShortReply(reply);
-  Require(short_reply.has_value() == (size >= kShortReplyLength));
+  REQUIRE(short_reply.has_value() == (size >= kShortReplyLength));
   if (short_reply) {
-    Require(short_reply->header == header);
-    Require(short_reply->output_mask == (data[kReplyOutputMaskByte] & 0x0F));
-    Require(short_reply->DeviceType.has_value() == (header == ReplyHeader::kNqNet));
+    REQUIRE(short_reply->header == header);
+    REQUIRE(short_reply->output_mask == (data[kReplyOutputMaskByte] & 0x0F));
+    REQUIRE(short_reply->DeviceType.has_value() == (header == ReplyHeader::kNqNet));
     if (short_reply->DeviceType) {
-      Require(*short_reply->DeviceType == data[16] * 256 + data[17]);
+      REQUIRE(*short_reply->DeviceType == data[16] * 256 + data[17]);
       const std::string& v = short_reply->version_text;
       const auto dot = v.find('.');
-      Require(dot != std::string::npos && v.size() - dot - 1 >= 2 && v.size() <= 7);
+      REQUIRE(dot != std::string::npos && v.size() - dot - 1 >= 2 && v.size() <= 7);
     } else {
-      Require(short_reply->version_text.empty());
+      REQUIRE(short_reply->version_text.empty());
     }
   }
 
   const bool tagged = HasReadDataTag(reply);
-  Require(tagged == (Begins(reply, kNqNetHeader) && size >= 8 && data[6] == 0x09 && data[7] == 0x07));
+  REQUIRE(tagged ==
+          (Begins(reply, kNqNetHeader) && size >= 8 && data[6] == 0x09 && data[7] == 0x07));
   const auto payload = ReadDataPayload(reply);
-  Require(payload.has_value() == (tagged && size >= kReadDataReplyLength));
+  REQUIRE(payload.has_value() == (tagged && size >= kReadDataReplyLength));
   if (payload) {
-    Require(std::equal(payload->begin(), payload->end(), data + kReadDataPayloadOffset));
+    REQUIRE(std::equal(payload->begin(), payload->end(), data + kReadDataPayloadOffset));
   }
   return 0;
 }
