@@ -41,8 +41,9 @@ class EndToEndTest : public ::testing::Test, public testing::ProgramFixture {
                    "Up-Down IP-4=2", "User Defined IP=127.0.0.2", "[Device Name]",
                    "NQ-7316=Quad demodulator"});
     unit_.setProgram(kUnitsimPath);
-    unit_.setArguments({"--address", "127.0.0.2", "--port", QString::number(port), "--absent", "4",
-                        "--run-seconds", "30"});
+    unit_.setArguments(QStringList{"--address", "127.0.0.2", "--port", QString::number(port),
+                                   "--absent", "4", "--run-seconds", "30"} +
+                       extraArguments());
     unit_.start();
     ASSERT_TRUE(unit_.waitForStarted(kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return unit_.readAllStandardOutput().contains("listening"); },
@@ -57,6 +58,8 @@ class EndToEndTest : public ::testing::Test, public testing::ProgramFixture {
     unit_.terminate();
     unit_.waitForFinished(kWaitMs);
   }
+
+  virtual QStringList extraArguments() const { return {}; }
 
   TFormO& window() { return program().window(); }
   QString status() { return window().statusLine()->text(); }
@@ -139,6 +142,23 @@ TEST_F(EndToEndTest, Out3SelectsTheThirdOutput) {
       << status().toStdString();
   EXPECT_TRUE(window().generalControls()->outButton(3)->isChecked());
   EXPECT_EQ(program().controller().state().SelectedOutput, 2);
+}
+
+class ZentapEndToEndTest : public EndToEndTest {
+ protected:
+  QStringList extraArguments() const override { return {"--type", "7402"}; }
+};
+
+TEST_F(ZentapEndToEndTest, QueryReplacesTheAsiSelectorByTheIpOutputHint) {
+  window().addressGroup()->queryButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window().addressGroup()->typeLabel()->text() == "Type: NQ-7402"; }, kWaitMs))
+      << window().addressGroup()->typeLabel()->text().toStdString();
+  GeneralControlsGroup* general = window().generalControls();
+  EXPECT_FALSE(general->outButton(1)->isVisible());
+  EXPECT_FALSE(general->storeButton()->isVisible());
+  EXPECT_FALSE(general->selectorLabel()->isVisible());
+  EXPECT_TRUE(general->ipOutputHint()->isVisible());
 }
 
 }  // namespace
