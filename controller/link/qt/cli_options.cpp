@@ -160,7 +160,8 @@ Commands:
   read [--count N] [--interval 1|3] [--json]
                              read all four demodulators N times (default 1), one read every
                              1 or 3 seconds; prints each demodulator's report, or one JSON
-                             object per read with --json
+                             object per read with --json; a failed read is reported and the
+                             reads go on
   program --demod 1,3 [--slot N] [--no-store] [--standby]
                              put those demodulators in Programming Mode with slot N (0..9,
                              default 0) of the settings file and load the program; --no-store

@@ -87,6 +87,9 @@ class Session {
   bool Read(const CliCommand& c) {
     QElapsedTimer clock;
     clock.start();
+    // A monitoring run goes on after a failed read (its text is printed); the command fails at
+    // the end if any read failed.
+    bool allOk = true;
     for (int i = 0; i < c.count; ++i) {
       view_.BeginCommand();
       const bool ok = Cycle([this] { controller_.ReadCommand(); });
@@ -95,13 +98,13 @@ class Session {
       } else if (ok) {
         for (int d = 1; d <= 4; ++d) view_.PrintPanel(d);
       }
-      if (!ok) return false;
+      allOk = allOk && ok;
       if (i + 1 < c.count) {
         const qint64 due = static_cast<qint64>(i + 1) * c.intervalSeconds * 1000;
         WaitUntil([&] { return clock.elapsed() >= due; });
       }
     }
-    return true;
+    return allOk;
   }
 
   bool Program(const CliCommand& c) {
