@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/program_encoder.h"
+#include "status/read_data_layout.h"
 
 namespace quadctl {
 
@@ -37,9 +38,6 @@ inline constexpr std::size_t kZentapResetLength = 27;
 inline constexpr std::size_t kShortReplyLength = 25;       // stored of a Query-like reply
 inline constexpr std::size_t kReadDataReplyLength = 1032;  // stored of a Read Data reply
 inline constexpr std::size_t kReadDataPayloadOffset = 32;
-inline constexpr std::size_t kReadDataSize = 1000;
-inline constexpr std::size_t kPresenceFieldOffset = 8;  // bytes 8..13 of a Read Data reply
-inline constexpr std::size_t kPresenceFieldLength = 6;
 
 // Headers and texts.
 inline constexpr std::string_view kNqNetHeader = "NQ-Net";

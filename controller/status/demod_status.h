@@ -6,11 +6,10 @@
 #include <string>
 
 #include "config/channel_model.h"
+#include "status/read_data_layout.h"
 
 namespace quadctl {
 
-inline constexpr std::size_t kStatusBlockSize = 250;
-inline constexpr std::size_t kReadDataSize = 4 * kStatusBlockSize;
 inline constexpr std::size_t kChannelNameSize = 40;
 
 // Lock flag bits (status byte 6).

@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <span>
 
-namespace quadctl {
+#include "status/read_data_layout.h"
 
-// Bytes 8 to 13 of the Read Data reply datagram.
-inline constexpr std::size_t kPresenceFieldOffset = 8;
-inline constexpr std::size_t kPresenceFieldSize = 6;
+namespace quadctl {
 
 struct PresenceResult {
   // PresenceMask: bit (i - 1) set when demodulator i answered.
