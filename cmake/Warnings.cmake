@@ -2,10 +2,10 @@
 add_compile_options(-Wall -Wextra -Werror)
 
 # GCC 12's inliner reports overflows and overlaps inside the standard library's vector and string
-# code at -O2 and above that cannot happen (for example in the message builders). In optimised
-# builds they stay warnings, so a release build does not fail on them; debug builds keep them
-# as errors.
+# code at -O2 and above that cannot happen (for example in the message builders). Optimised
+# builds leave those two checks out and keep the neighbouring ones as warnings, so a release build
+# neither fails nor floods its log; debug builds keep every check as an error.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(
-    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-error=stringop-overflow;-Wno-error=restrict;-Wno-error=array-bounds;-Wno-error=stringop-overread>")
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-stringop-overflow;-Wno-restrict;-Wno-error=array-bounds;-Wno-error=stringop-overread>")
 endif()
