@@ -161,15 +161,10 @@ void TFormO::connectControls() {
     if (controller_ != nullptr)
       controller_->state().DeviceAddress = settings_.address.DeviceAddress;
   });
-  auto call = [this](auto member) {
-    return [this, member] {
-      if (controller_ != nullptr) (controller_->*member)();
-    };
-  };
   connect(address_->queryButton(), &QPushButton::clicked, this,
-          call(&link::Controller::Query_Gomb));
+          [this] { callController(&link::Controller::Query_Gomb); });
   connect(monitoring_->mainButton(), &QPushButton::clicked, this,
-          call(&link::Controller::Read_Programming_Gomb));
+          [this] { callController(&link::Controller::Read_Programming_Gomb); });
   connect(monitoring_->repetitionButton(), &QRadioButton::clicked, this, [this] {
     if (controller_ != nullptr) controller_->Single_Continous(true);
   });
@@ -177,14 +172,18 @@ void TFormO::connectControls() {
     if (controller_ != nullptr) controller_->Single_Continous(false);
   });
   connect(general_->resetButton(), &QPushButton::clicked, this,
-          call(&link::Controller::Reset_Gomb));
+          [this] { callController(&link::Controller::Reset_Gomb); });
   connect(general_->tsOffButton(), &QPushButton::clicked, this,
-          call(&link::Controller::TSoff_gomb));
+          [this] { callController(&link::Controller::TSoff_gomb); });
   connect(general_->storeButton(), &QToolButton::clicked, this,
-          call(&link::Controller::Store_Selector_Gomb));
+          [this] { callController(&link::Controller::Store_Selector_Gomb); });
   connect(general_, &GeneralControlsGroup::outputClicked, this, [this](int button) {
     if (controller_ != nullptr) controller_->Output_Selector(button);
   });
+}
+
+void TFormO::callController(void (link::Controller::*handler)()) {
+  if (controller_ != nullptr) (controller_->*handler)();
 }
 
 void TFormO::onModeChosen(int, bool readOnly) {

@@ -91,6 +91,7 @@ class TFormO : public QMainWindow {
   void loadSettingsFile(const QString& path);
   bool saveSettingsFile(const QString& path);
   void onModeChosen(int demod, bool readOnly);
+  void callController(void (link::Controller::*handler)());
   void showLoadedSettings();
   FileDialogRequest settingsDialog(const char* title) const;
 

@@ -116,6 +116,9 @@ TEST_F(EndToEndTest, ProgrammingTwoPanelsTurnsTheirStatusPanelsGreen) {
   window().panel(2)->programmingButton()->click();
   window().panel(3)->programmingButton()->click();
   window().panel(3)->Standby_gomb();
+  // The unit must acknowledge Enable On within 50 ms: let the repaints of the mode change happen
+  // first, so that a slow (sanitizer) build does not miss that window.
+  QTest::qWait(200);
   window().monitoring()->mainButton()->click();
   EXPECT_EQ(window().panel(2)->lockIndicator()->text(), "PGM");
   ASSERT_TRUE(QTest::qWaitFor(
