@@ -53,3 +53,28 @@ endif()
 
 unset(_packaging)
 unset(_bin_to_lib)
+
+# Tests of what this file and packaging/ provide: the generated settings files read back through
+# the program's reader, and the installed tree working from an operator's folder.
+if(QUADCTL_WITH_TESTS AND COMMAND quadctl_add_gtest AND TARGET quadctl_status)
+  quadctl_add_gtest(packaging_tests
+    SOURCES ${PROJECT_SOURCE_DIR}/packaging/tests/example_settings_test.cpp
+    LIBS quadctl_config quadctl_status
+    LABELS packaging)
+  target_compile_definitions(packaging_tests PRIVATE
+    QUADCTL_MAKE_SETTINGS="${PROJECT_SOURCE_DIR}/packaging/make-settings"
+    QUADCTL_EXAMPLE_SETTINGS="${PROJECT_SOURCE_DIR}/packaging/Settings/VQ7316a.ini")
+  set_target_properties(packaging_tests PROPERTIES AUTOMOC OFF)
+  if(TARGET quadctl AND TARGET quadctl-cli AND TARGET unitsim AND TARGET Ovelric
+     AND TARGET help_documents)
+    set(_sanitized "")
+    if(QUADCTL_SANITIZE OR QUADCTL_TSAN)
+      set(_sanitized sanitized)
+    endif()
+    add_test(NAME installed_tree
+             COMMAND ${PROJECT_SOURCE_DIR}/packaging/tests/installed_tree_test.sh
+                     ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/packaging/make-settings ${_sanitized})
+    set_tests_properties(installed_tree PROPERTIES LABELS "packaging;e2e" TIMEOUT 120)
+    unset(_sanitized)
+  endif()
+endif()
