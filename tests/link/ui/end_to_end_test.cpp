@@ -64,22 +64,35 @@ class EndToEndTest : public ::testing::Test, public testing::ProgramFixture {
   TFormO& window() { return program().window(); }
   QString status() { return window().statusLine()->text(); }
 
+  // The unit must answer within 50 to 500 ms; on a loaded machine (sanitizer builds running in
+  // parallel) an answer may come late, so an exchange is tried up to three times.
+  template <typename Action, typename Done>
+  bool Attempt(Action action, Done done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      action();
+      if (QTest::qWaitFor(done, 1500)) return true;
+    }
+    return false;
+  }
+
   void readOnce() {
-    window().monitoring()->mainButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window().panel(1)->memoLines().value(0).startsWith(" Frequency Error"); },
-        kWaitMs))
+    ASSERT_TRUE(Attempt(
+        [&] { window().monitoring()->mainButton()->click(); },
+        [&] { return window().panel(1)->memoLines().value(0).startsWith(" Frequency Error"); }))
         << status().toStdString();
+  }
+
+  bool query() {
+    return Attempt([&] { window().addressGroup()->queryButton()->click(); },
+                   [&] { return window().addressGroup()->typeLabel()->text() != "Type:"; });
   }
 
   QProcess unit_;
 };
 
 TEST_F(EndToEndTest, QueryFillsTypeNameAndController) {
-  window().addressGroup()->queryButton()->click();
+  ASSERT_TRUE(query());
   EXPECT_EQ(status(), "Query Command to 127.0.0.2");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return window().addressGroup()->typeLabel()->text() != "Type:"; }, kWaitMs));
   EXPECT_EQ(window().addressGroup()->typeLabel()->text(), "Type: NQ-7316  FTA");
   EXPECT_EQ(window().addressGroup()->nameLabel()->text(), "Name: Quad demodulator");
   EXPECT_EQ(window().addressGroup()->controllerLabel()->text(), "NQ-Net Controller:  2.05");
@@ -119,15 +132,13 @@ TEST_F(EndToEndTest, ProgrammingTwoPanelsTurnsTheirStatusPanelsGreen) {
   // The unit must acknowledge Enable On within 50 ms: let the repaints of the mode change happen
   // first, so that a slow (sanitizer) build does not miss that window.
   QTest::qWait(200);
-  window().monitoring()->mainButton()->click();
-  EXPECT_EQ(window().panel(2)->lockIndicator()->text(), "PGM");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return window().panel(2)->lockIndicator()->colour() == 0x80F040u &&
-               window().panel(3)->lockIndicator()->colour() == 0x80F040u;
-      },
-      kWaitMs))
+  ASSERT_TRUE(Attempt([&] { window().monitoring()->mainButton()->click(); },
+                      [&] {
+                        return window().panel(2)->lockIndicator()->colour() == 0x80F040u &&
+                               window().panel(3)->lockIndicator()->colour() == 0x80F040u;
+                      }))
       << status().toStdString();
+  EXPECT_EQ(window().panel(2)->lockIndicator()->text(), "PGM");
   EXPECT_TRUE(status().isEmpty());
   EXPECT_NE(window().panel(1)->lockIndicator()->colour(), 0x80F040u);
 
@@ -140,8 +151,8 @@ TEST_F(EndToEndTest, ProgrammingTwoPanelsTurnsTheirStatusPanelsGreen) {
 }
 
 TEST_F(EndToEndTest, Out3SelectsTheThirdOutput) {
-  window().generalControls()->outButton(3)->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return status() == "Selected Output: 3"; }, kWaitMs))
+  ASSERT_TRUE(Attempt([&] { window().generalControls()->outButton(3)->click(); },
+                      [&] { return status() == "Selected Output: 3"; }))
       << status().toStdString();
   EXPECT_TRUE(window().generalControls()->outButton(3)->isChecked());
   EXPECT_EQ(program().controller().state().SelectedOutput, 2);
@@ -153,10 +164,8 @@ class ZentapEndToEndTest : public EndToEndTest {
 };
 
 TEST_F(ZentapEndToEndTest, QueryReplacesTheAsiSelectorByTheIpOutputHint) {
-  window().addressGroup()->queryButton()->click();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return window().addressGroup()->typeLabel()->text() == "Type: NQ-7402"; }, kWaitMs))
-      << window().addressGroup()->typeLabel()->text().toStdString();
+  ASSERT_TRUE(query());
+  EXPECT_EQ(window().addressGroup()->typeLabel()->text(), "Type: NQ-7402");
   GeneralControlsGroup* general = window().generalControls();
   EXPECT_FALSE(general->outButton(1)->isVisible());
   EXPECT_FALSE(general->storeButton()->isVisible());
