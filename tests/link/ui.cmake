@@ -4,7 +4,8 @@ set(_ui ${CMAKE_CURRENT_LIST_DIR}/ui)
 set(_env "QT_QPA_PLATFORM=offscreen;QUADCTL_LOOPBACK_ONLY=1;LC_ALL=C.UTF-8")
 
 add_executable(link_ui_window_test
-  ${PROJECT_SOURCE_DIR}/tests/config/ui/qt_test_main.cpp ${_ui}/main_window_test.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/config/ui/qt_test_main.cpp ${_ui}/main_window_test.cpp
+  ${_ui}/regional_formats_test.cpp)
 target_link_libraries(link_ui_window_test PRIVATE quadctl_program Qt6::Test GTest::gtest)
 gtest_discover_tests(link_ui_window_test DISCOVERY_MODE PRE_TEST
   PROPERTIES LABELS "link;ui" TIMEOUT 120 ENVIRONMENT "${_env}")
