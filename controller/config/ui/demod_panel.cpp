@@ -329,7 +329,7 @@ void DemodPanel::ShowSlot() {
   showBoxCode(PanelBox::kOutput, s->OutputStream);
   showBoxCode(PanelBox::kHpRate, s->HpCodeRate);
   showBoxCode(PanelBox::kLpRate, s->LpCodeRate);
-  identifier_->setText(FromCp1252(s->ChannelName));
+  setIdentifierText(FromCp1252(s->ChannelName));
   SetBackground(identifier_, panel::kNormalColour);
   if (loadingPanel_ != nullptr) *loadingPanel_ = false;
 }
@@ -510,6 +510,7 @@ void DemodPanel::setPulseKiller(bool ticked) {
 
 void DemodPanel::setIdentifierText(const QString& text) {
   identifier_->setText(text);
+  identifier_->setCursorPosition(0);
 }
 
 }  // namespace quadctl::ui
