@@ -10,3 +10,11 @@ if(TARGET quadctl_measuring_ui)
     LABELS measuring ui)
   target_include_directories(measuring_ui_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/link)
 endif()
+
+# Writes PNGs of the measuring window against a running unitsim (scripts/screenshots-measuring).
+if(TARGET quadctl_program)
+  add_executable(quadctl_measuring_screenshots ${CMAKE_CURRENT_LIST_DIR}/ui/screenshots_main.cpp)
+  target_link_libraries(quadctl_measuring_screenshots PRIVATE quadctl_program)
+  set_target_properties(quadctl_measuring_screenshots PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin BUILD_RPATH "$ORIGIN")
+endif()

@@ -39,16 +39,20 @@ AnalyzerPanel::AnalyzerPanel(QWidget* parent) : QFrame(parent) {
   demod->adjustSize();
   for (int row = 0; row < static_cast<int>(kTpsRows.size()); ++row) {
     const int index = kTpsRows[static_cast<size_t>(row)];
-    lines_[static_cast<size_t>(index)] =
-        placeLabel(this, kAnalyzerLineNames[static_cast<size_t>(index)], QString(), 20,
-                   kTpsTop + row * kLineHeight);
+    lines_[static_cast<size_t>(index)] = placeTabLabel(
+        kAnalyzerLineNames[static_cast<size_t>(index)], 20, kTpsTop + row * kLineHeight);
   }
   for (int row = 0; row < 4; ++row) {
     const auto index = static_cast<size_t>(12 + row);
-    lines_[index] =
-        placeLabel(this, kAnalyzerLineNames[index], QString(), 20, kDemodTop + row * kLineHeight);
+    lines_[index] = placeTabLabel(kAnalyzerLineNames[index], 20, kDemodTop + row * kLineHeight);
   }
-  for (QLabel* label : lines_) label->setFixedWidth(430);
+}
+
+QLabel* AnalyzerPanel::placeTabLabel(const char* name, int x, int y) {
+  auto* label = new TabStopLabel(this);
+  label->setObjectName(name);
+  label->setGeometry(x, y, 430, kLineHeight);
+  return label;
 }
 
 void AnalyzerPanel::setLine(int index, const QString& text) {

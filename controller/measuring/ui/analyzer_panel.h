@@ -19,6 +19,8 @@ class AnalyzerPanel : public QFrame {
   QLabel* line(int index) const;
 
  private:
+  QLabel* placeTabLabel(const char* name, int x, int y);
+
   std::array<QLabel*, kLineCount> lines_{};
 };
 

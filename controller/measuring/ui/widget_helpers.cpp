@@ -1,8 +1,29 @@
 #include "widget_helpers.h"
 
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QTextOption>
 
 namespace quadctl::measuring::ui {
+
+namespace {
+// With this window's font, stops seven average characters apart put the values of nearly all
+// analyzer lines into one column.
+constexpr double kTabStopChars = 7.0;
+}  // namespace
+
+void TabStopLabel::paintEvent(QPaintEvent* event) {
+  if (!text().contains('\t')) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  QTextOption option(alignment());
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTabStopDistance(kTabStopChars * fontMetrics().averageCharWidth());
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(contentsRect(), text(), option);
+}
 
 QLabel* placeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);

@@ -11,6 +11,17 @@
 
 namespace quadctl::measuring::ui {
 
+// A label whose TAB characters advance to stops a few average characters apart, as the tabbed
+// texts of the analyzer expect; other labels keep the wider default stops.
+class TabStopLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 // Small builders for controls placed at fixed pixel positions, named for lookup by objectName.
 QLabel* placeLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
 QPushButton* placeButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
