@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "measuring/ber_chart_design.h"
+#include "measuring/ber_statistics.h"
 #include "measuring/number_format.h"
 
 namespace quadctl::measuring::ui {
@@ -20,11 +21,16 @@ QString fromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A point in its own colour only when that differs from the series' colour: Qt Charts redraws
+// every point that carries a colour of its own whenever a scatter series changes, which made a
+// full chart of 1200 points take seconds per sample.
 void appendColoured(QXYSeries* series, const SeriesPoint& point) {
   const int index = series->count();
   series->append(point.x, point.y);
-  series->setPointConfiguration(index, QXYSeries::PointConfiguration::Color,
-                                toQColor(point.colour));
+  const QColor colour = toQColor(point.colour);
+  if (colour != series->color()) {
+    series->setPointConfiguration(index, QXYSeries::PointConfiguration::Color, colour);
+  }
 }
 
 // Appends what the model holds beyond the series; after a reset the series start over.
@@ -168,7 +174,7 @@ BerChartLook viterbiChartLook() {
                       design::kViterbiAxisMax,
                       false,
                       "Series2",
-                      toQColor(design::kViterbiPointerFill),
+                      toQColor(kViterbiPointColour),
                       toQColor(design::kViterbiPointerOutline),
                       "",
                       QColor()};
@@ -183,7 +189,7 @@ BerChartLook reedSolomonChartLook() {
                       design::kReedSolomonAxisMax,
                       true,
                       "Series1",
-                      toQColor(design::kReedSolomonSeriesColour),
+                      toQColor(kReedSolomonPointColour),
                       toQColor(design::kReedSolomonSeriesColour),
                       "Series3",
                       toQColor(design::kAverageSeriesColour)};

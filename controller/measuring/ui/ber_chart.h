@@ -24,7 +24,7 @@ struct BerChartLook {
   double leftMax;
   bool animatedZoom;
   const char* pointSeriesName;
-  QColor pointColour;          // design colour of the point series
+  QColor pointColour;          // colour of the points a sample appends
   QColor pointOutline;         // outline of its circle pointers
   const char* lineSeriesName;  // empty: the chart has no line series
   QColor lineColour;

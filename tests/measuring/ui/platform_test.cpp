@@ -84,10 +84,11 @@ struct Bench {
   }
 };
 
+// The colour a point is drawn in: its own, or else its series'.
 QColor PointColour(QXYSeries* series, int index) {
-  return series->pointConfiguration(index)
-      .value(QXYSeries::PointConfiguration::Color)
-      .value<QColor>();
+  const QVariant own =
+      series->pointConfiguration(index).value(QXYSeries::PointConfiguration::Color);
+  return own.isValid() ? own.value<QColor>() : series->color();
 }
 
 struct Platform : ::testing::Test {
