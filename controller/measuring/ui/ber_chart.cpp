@@ -124,6 +124,10 @@ void BerChart::buildAxes(const BerChartLook& look) {
     leftLabels_->append(QString::fromStdString(FormatAxisLabel(std::pow(10.0, e))), e);
   }
   c->addAxis(leftLabels_, Qt::AlignLeft);
+  // A drag zoom changes the scale of the series; the labels follow it.
+  connect(leftAxis_, &QLogValueAxis::rangeChanged, leftLabels_, [this](qreal min, qreal max) {
+    if (min > 0 && max > min) leftLabels_->setRange(std::log10(min), std::log10(max));
+  });
 
   points_->attachAxis(bottomAxis_);
   points_->attachAxis(leftAxis_);
@@ -137,7 +141,6 @@ void BerChart::buildAxes(const BerChartLook& look) {
 void BerChart::resetAxes() {
   bottomAxis_->setRange(design::kBottomAxisMin, design::kBottomAxisMax);
   leftAxis_->setRange(leftMin_, leftMax_);
-  leftLabels_->setRange(std::log10(leftMin_), std::log10(leftMax_));
 }
 
 void BerChart::syncPoints(const std::vector<SeriesPoint>& points, bool restarted) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <cmath>
 
 #include "measuring/ui/measuring_window.h"
 
@@ -112,6 +113,13 @@ TEST(MeasuringWindowLayout, ChartsHaveFixedLogAxesAndNoLegends) {
     EXPECT_DOUBLE_EQ(l.chart->bottomAxis()->max(), 120);
     EXPECT_EQ(c->animationOptions() != QChart::NoAnimation, l.animated);
     EXPECT_EQ(l.chart->pointSeries()->markerShape(), QScatterSeries::MarkerShapeCircle);
+
+    // The decade labels follow a drag zoom, and a reset restores both scales.
+    l.chart->leftAxis()->setRange(1e-5, 1e-3);
+    EXPECT_NEAR(l.chart->leftLabels()->min(), -5, 1e-9);
+    EXPECT_NEAR(l.chart->leftLabels()->max(), -3, 1e-9);
+    l.chart->resetAxes();
+    EXPECT_NEAR(l.chart->leftLabels()->min(), std::log10(l.min), 1e-9);
   }
   EXPECT_EQ(form.viterbiChart()->pointSeries()->objectName(), "Series2");
   EXPECT_EQ(form.reedSolomonChart()->pointSeries()->objectName(), "Series1");
