@@ -51,10 +51,16 @@ bool StartsWith(const std::string& s, std::string_view head) {
   return s.compare(0, head.size(), head) == 0;
 }
 
-// What a text value is after it is written and read again: the reader drops outer blanks and one
-// pair of enclosing quotes, as the private-profile functions do, so a name read as " a " from
-// quotes comes back as "a". Every other value must survive unchanged.
-std::string WrittenAndRead(std::string_view text) {
+// What a text value is after it is written and read again: a line break inside it (only a lone
+// carriage return can be there, since a line feed ends the line) is written as a blank, and the
+// reader drops outer blanks and one pair of enclosing quotes, as the private-profile functions
+// do; so a name read as " a " from quotes comes back as "a". Every other value must survive.
+std::string WrittenAndRead(std::string_view value) {
+  std::string written(value);
+  for (char& c : written) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  std::string_view text = written;
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
