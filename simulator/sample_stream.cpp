@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "noise.h"
 
@@ -14,22 +15,29 @@ bool SlightlyNegative(int8_t value) {
 }
 // Spread of the cloud when nothing is locked.
 constexpr double kUnlockedSigma = 45.0;
+// The plotted spread is that of an S/N this much better than the one the status reports. At the
+// reported S/N itself a healthy 64QAM channel (19 ... 24 dB) would put only three quarters to
+// nineteen twentieths of its points within 10 pixels of their crosses, a blurrier picture than a
+// working demodulator shows; with the margin nearly all of them land there, and the cloud still
+// widens as the S/N falls.
+constexpr double kDisplayMarginDb = 6.0;
 
 int8_t ToSample(double value) {
   const long rounded = std::clamp(std::lround(value), -128L, 127L);
   return static_cast<int8_t>(rounded == 0 ? 1 : rounded);
 }
 
-double NoiseSigma(const std::vector<int>& levels, double snr_db) {
-  double energy = 0.0;
-  for (int level : levels) energy += static_cast<double>(level) * level;
-  energy = 2.0 * energy / static_cast<double>(levels.size());  // per symbol, both axes
-  return std::sqrt(energy / (2.0 * std::pow(10.0, snr_db / 10.0)));
+std::size_t OpeningRun(std::size_t part) {
+  return part < kOpeningRuns.size() ? kOpeningRuns[part] : 0;
+}
+
+std::size_t ClosingRun(std::size_t part) {
+  return part + 1 == kFrameDatagrams ? kClosingRun : 0;
 }
 
 // Swaps I and Q of pairs (a point of a square constellation stays on it) until more pairs have a
-// slightly negative Q than a slightly negative I.
-void SettleAlignment(std::vector<int8_t>& pairs) {
+// slightly negative Q than a slightly negative I. `pairs` holds I, Q, I, Q ...
+void SettleAlignment(std::span<int8_t> pairs) {
   auto count = [&](std::size_t offset) {
     long n = 0;
     for (std::size_t i = offset; i < pairs.size(); i += 2) n += SlightlyNegative(pairs[i]);
@@ -59,19 +67,6 @@ void PutBigEndian32(std::vector<uint8_t>& out, std::size_t at, uint32_t value) {
   for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
-std::vector<uint8_t> BuildFramePayload(const SampleSource& source, uint64_t frame) {
-  std::vector<uint8_t> payload(kFramePayload, 0);
-  const std::vector<int8_t> pairs = BuildFrameSamples(source, frame);
-  std::copy(pairs.begin(), pairs.end(), reinterpret_cast<int8_t*>(payload.data() + 4));
-  // Frame tag: never four zero bytes.
-  const std::size_t tag = 4 + pairs.size();
-  payload[tag] = 0xA5;
-  payload[tag + 1] = static_cast<uint8_t>(source.demod);
-  payload[tag + 2] = static_cast<uint8_t>(frame >> 8);
-  payload[tag + 3] = static_cast<uint8_t>(frame);
-  return payload;  // closing marker already zero
-}
-
 }  // namespace
 
 std::vector<int> ConstellationLevels(int constellation) {
@@ -85,13 +80,23 @@ std::vector<int> ConstellationLevels(int constellation) {
   }
 }
 
-std::vector<int8_t> BuildFrameSamples(const SampleSource& source, uint64_t frame) {
+double SampleNoiseSigma(const Reception& reception) {
+  if (!reception.locked) return kUnlockedSigma;
+  const std::vector<int> levels = ConstellationLevels(reception.constellation);
+  double energy = 0.0;
+  for (int level : levels) energy += static_cast<double>(level) * level;
+  energy = 2.0 * energy / static_cast<double>(levels.size());  // per symbol, both axes
+  const double snr = std::pow(10.0, (reception.snr_db + kDisplayMarginDb) / 10.0);
+  return std::sqrt(energy / (2.0 * snr));
+}
+
+std::vector<int8_t> BuildDatagramSamples(const SampleSource& source, uint64_t sequence) {
   const Reception& r = source.reception;
   const std::vector<int> levels = ConstellationLevels(r.constellation);
-  const double sigma = r.locked ? NoiseSigma(levels, r.snr_db) : kUnlockedSigma;
-  std::vector<int8_t> pairs(2 * kFramePairs);
-  for (std::size_t k = 0; k < kFramePairs; ++k) {
-    const uint64_t key = Mix(source.seed, static_cast<uint64_t>(source.demod), frame, k);
+  const double sigma = SampleNoiseSigma(r);
+  std::vector<int8_t> pairs(2 * kDatagramPairs);
+  for (std::size_t k = 0; k < kDatagramPairs; ++k) {
+    const uint64_t key = Mix(source.seed, static_cast<uint64_t>(source.demod), sequence, k);
     double i = 0.0;
     double q = 0.0;
     if (r.locked) {
@@ -101,17 +106,22 @@ std::vector<int8_t> BuildFrameSamples(const SampleSource& source, uint64_t frame
     pairs[2 * k] = ToSample(i + sigma * Gaussian(Mix(key, 3)));
     pairs[2 * k + 1] = ToSample(q + sigma * Gaussian(Mix(key, 4)));
   }
-  SettleAlignment(pairs);
+  // Only the pairs the zero runs leave whole count; a lone Q after an odd run counts on the
+  // side that needs it, since a record starting there reads the pairs from its second byte.
+  const std::size_t part = static_cast<std::size_t>(sequence % kFrameDatagrams);
+  const std::size_t first = (OpeningRun(part) + 1) / 2;
+  const std::size_t last = (kSamplePayload - ClosingRun(part)) / 2;
+  SettleAlignment(std::span<int8_t>(pairs).subspan(2 * first, 2 * (last - first)));
   return pairs;
 }
 
 std::vector<uint8_t> BuildSampleDatagram(const SampleSource& source, uint64_t sequence) {
-  const uint64_t frame = sequence / kFrameDatagrams;
   const std::size_t part = static_cast<std::size_t>(sequence % kFrameDatagrams);
-  const std::vector<uint8_t> payload = BuildFramePayload(source, frame);
+  const std::vector<int8_t> pairs = BuildDatagramSamples(source, sequence);
   std::vector<uint8_t> datagram(kSampleDatagramLength, 0);
-  std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(part * kSamplePayload), kSamplePayload,
-              datagram.begin());
+  const std::size_t begin = OpeningRun(part);
+  const std::size_t end = kSamplePayload - ClosingRun(part);
+  for (std::size_t i = begin; i < end; ++i) datagram[i] = static_cast<uint8_t>(pairs[i]);
   // Trailer: sequence number, demodulator, constellation, part of the frame.
   PutBigEndian32(datagram, kSamplePayload, static_cast<uint32_t>(sequence));
   datagram[kSamplePayload + 4] = static_cast<uint8_t>(source.demod);
