@@ -175,8 +175,9 @@ TEST_F(MeasuringEndToEnd, OneConstellationCaptureLandsOnTheSixtyFourQamCrosses) 
   const quadctl::ConstellationCapture decoded =
       quadctl::DecodeConstellationCapture(controller_->captureBytes());
   EXPECT_GE(controller_->captureBytes().size(), 32768u);
-  // unitsim closes a sample record after four datagrams: 2850 pairs.
-  ASSERT_GE(decoded.samples.size(), 2000u);
+  // unitsim spreads one sample record over all 15 blocks the decoder reads: 10 702 pairs, a few
+  // hundred fewer when the capture missed a datagram or two at the start of the stream.
+  ASSERT_GE(decoded.samples.size(), 5000u);
   std::size_t near = 0;
   for (const quadctl::ConstellationSample& s : decoded.samples) {
     // Reference crosses of the 64QAM mask sit at 59 + 26 k on both axes.
@@ -186,19 +187,28 @@ TEST_F(MeasuringEndToEnd, OneConstellationCaptureLandsOnTheSixtyFourQamCrosses) 
     const double ry = 59 + 26 * std::clamp(std::round((y - 59) / 26), 0.0, 7.0);
     near += std::hypot(x - rx, y - ry) <= 10 ? 1 : 0;
   }
-  // The simulated S/N wanders between about 20 and 24 dB, which puts 77 ... 96 % of the samples
-  // within 10 pixels; samples spread evenly over a cell would give 46 %.
+  // A healthy 64QAM demodulator puts about 99 % of its points there; samples spread evenly over
+  // a cell would give 46 %.
   RecordProperty("samples", static_cast<int>(decoded.samples.size()));
   RecordProperty("within_10_px", static_cast<int>(near));
-  EXPECT_GE(near * 100, decoded.samples.size() * 70) << near << " of " << decoded.samples.size();
+  EXPECT_GE(near * 100, decoded.samples.size() * 95) << near << " of " << decoded.samples.size();
 
+  // On the canvas: red pixels, nearly all of them around the crosses (a dot is 2 pixels wide).
   int red = 0;
+  int redNear = 0;
   const QImage& image = form_->canvas()->image();
   for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x)
-      red += (image.pixel(x, y) | 0xFF000000) == qRgb(255, 0, 0);
+    for (int x = 0; x < image.width(); ++x) {
+      if ((image.pixel(x, y) | 0xFF000000) != qRgb(255, 0, 0)) continue;
+      ++red;
+      const int rx = 59 + 26 * std::clamp((x - 59 + 13) / 26, 0, 7);
+      const int ry = 59 + 26 * std::clamp((y - 59 + 13) / 26, 0, 7);
+      redNear += std::hypot(x - rx, y - ry) <= 11 ? 1 : 0;
+    }
   }
-  EXPECT_GT(red, 500);
+  RecordProperty("red_pixels", red);
+  EXPECT_GT(red, 1000);
+  EXPECT_GE(redNear * 100, red * 95) << redNear << " of " << red;
 }
 
 class MeasuringWithoutLibrary : public MeasuringEndToEnd {
