@@ -18,6 +18,24 @@ bool IsMeasuredParameter(int index) {
          index <= static_cast<int>(MeasuredParameter::Constellation);
 }
 
+// The busy cursor for as long as it lives, when `on`: a capture holds the user-interface thread
+// for up to about three seconds.
+class BusyCursor {
+ public:
+  BusyCursor(MeasuringView& view, bool on) : view_(view), on_(on) {
+    if (on_) view_.setBusy(true);
+  }
+  ~BusyCursor() {
+    if (on_) view_.setBusy(false);
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  MeasuringView& view_;
+  bool on_;
+};
+
 }  // namespace
 
 std::string MeasuringCaption(int demod) {
@@ -108,13 +126,19 @@ void MeasuringControl::RepetitionTime_1_3(int index) {
   view_.setContinuousCaptions(ContinuousCaption(index));
 }
 
+bool MeasuringControl::MeasuresConstellation() const {
+  return controller_.state().measuredParameter == MeasuredParameter::Constellation;
+}
+
 void MeasuringControl::Read_gomb() {
   controller_.StartActivityIndicator(Indicators::Measuring);
-  const bool capture = controller_.state().measuredParameter == MeasuredParameter::Constellation;
-  // A capture holds the user-interface thread for up to about three seconds.
-  if (capture) view_.setBusy(true);
+  const BusyCursor busy(view_, MeasuresConstellation());
   controller_.MeasureOnce();
-  if (capture) view_.setBusy(false);
+}
+
+void MeasuringControl::OnControllerTimer(TimerId id) {
+  const BusyCursor busy(view_, id == TimerId::Timer3 && MeasuresConstellation());
+  controller_.onTimer(id);
 }
 
 void MeasuringControl::Clear_Constell_gomb() {

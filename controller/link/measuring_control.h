@@ -84,6 +84,9 @@ class MeasuringControl {
   void DpSingle_Continous(bool continuous);
   void RepetitionTime_1_3(int index);
   void Read_gomb();
+  // The controller's timer ticks, which the shell delivers through here: a Timer3 tick that starts
+  // a capture shows the busy cursor as "Read" does.
+  void OnControllerTimer(TimerId id);
   void Clear_Constell_gomb();
   void Constalap_valtozik(int maskIndex);
   void Clear_BER_gomb();
@@ -102,6 +105,7 @@ class MeasuringControl {
 
  private:
   void ShowOutputChoice(int demod);
+  bool MeasuresConstellation() const;
 
   Controller& controller_;
   MeasuringView& view_;

@@ -215,6 +215,24 @@ TEST_F(MeasuringWindowLogic, ReadInConstellationCapturesWithTheBusyCursor) {
   EXPECT_EQ(b.view.captures.size(), 1u);
 }
 
+TEST_F(MeasuringWindowLogic, RepetitionTicksShowTheBusyCursorOnlyWhileTheyCapture) {
+  b.control.DpSingle_Continous(true);
+  b.control.OnControllerTimer(TimerId::Timer3);  // "TS + BER": a read, nothing blocks
+  EXPECT_EQ(b.SentWithCode(0x09, 0x07), 1);
+  EXPECT_TRUE(b.window.busy.empty());
+
+  b.control.Measured_parameter_radiogroup(2);
+  b.receiver.datagrams.push_back(ByteVec(1460, 0x11));
+  b.control.OnControllerTimer(TimerId::Timer3);
+  EXPECT_EQ(b.window.busy, (std::vector<bool>{true, false}));
+  EXPECT_EQ(b.view.captures.size(), 1u);
+  EXPECT_EQ(b.view.mainActivity.back(), kActivityActive) << "a tick lights both indicators";
+
+  b.control.OnControllerTimer(TimerId::Timer4);  // other ticks just pass on
+  EXPECT_EQ(b.view.measuringActivity.back(), kActivityIdle);
+  EXPECT_EQ(b.window.busy.size(), 2u);
+}
+
 TEST_F(MeasuringWindowLogic, StatusIsAppliedInOrderWithTheSampleBeforeTheLockPanel) {
   MeasuringStatus status;
   status.lines = {{"Label3", "TPS Decoder: \t\t\t\tLocked"}, {"Label26", "S/N :  20.0 dB"}};

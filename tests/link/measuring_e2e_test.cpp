@@ -3,6 +3,8 @@
 // receive library missing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
@@ -39,6 +41,7 @@ class ForwardingView final : public link::View {
  public:
   link::View* measuring = nullptr;
   std::vector<std::string> statusLines;
+  std::vector<bool> busyAtCapture;  // the wait cursor up when a capture's result arrives
 
   void applyFirstLayout() override {}
   void setStatusLine(const std::string& text) override { statusLines.push_back(text); }
@@ -62,6 +65,8 @@ class ForwardingView final : public link::View {
   }
   void showConstellationCapture(std::size_t bytes,
                                 const quadctl::ConstellationCapture& decoded) override {
+    const QCursor* cursor = QApplication::overrideCursor();
+    busyAtCapture.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
     measuring->showConstellationCapture(bytes, decoded);
   }
 };
@@ -87,7 +92,6 @@ class MeasuringEndToEnd : public ::testing::Test {
         std::make_unique<link::Controller>(records_, formats_, *timers_, *link_, *receiver_, view_);
     link_->setDatagramHandler(
         [this](std::span<const std::uint8_t> d) { controller_->onDatagram(d); });
-    timers_->setHandler([this](link::TimerId id) { controller_->onTimer(id); });
     link::ControllerState& state = controller_->state();
     state.DeviceAddress = "127.0.0.2";
     state.ControllerPort = port;
@@ -98,6 +102,8 @@ class MeasuringEndToEnd : public ::testing::Test {
     hooks.window = &main_;
     platform_ = std::make_unique<MeasuringPlatform>(*controller_, formats_, hooks);
     view_.measuring = &platform_->view();
+    // As the program delivers ticks: through the measuring window's logic.
+    timers_->setHandler([this](link::TimerId id) { platform_->control().OnControllerTimer(id); });
     form_ = platform_->window();
     main_.show();
     platform_->Open_Measuring_Platform(1);
@@ -209,6 +215,18 @@ TEST_F(MeasuringEndToEnd, OneConstellationCaptureLandsOnTheSixtyFourQamCrosses) 
   RecordProperty("red_pixels", red);
   EXPECT_GT(red, 1000);
   EXPECT_GE(redNear * 100, red * 95) << redNear << " of " << red;
+}
+
+TEST_F(MeasuringEndToEnd, RepetitionTicksInConstellationCaptureUnderTheBusyCursor) {
+  Button("RadioGroup2_2")->click();
+  Button("RadioButton1")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view_.busyAtCapture.size() >= 2; }, 2 * kWaitMs));
+  Button("RadioButton2")->click();
+  EXPECT_EQ(view_.busyAtCapture, std::vector<bool>(view_.busyAtCapture.size(), true));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "restored after each capture";
+  const int captures = static_cast<int>(view_.busyAtCapture.size());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Received("stop-ts") == captures; }, kWaitMs));
+  EXPECT_EQ(Received("send-ts"), captures);
 }
 
 class MeasuringWithoutLibrary : public MeasuringEndToEnd {

@@ -36,7 +36,6 @@ Program::Program(const QString& appDir, bool loopbackOnly, ShellServices service
                                                    *receiver_, *view_);
   link_->setDatagramHandler(
       [this](std::span<const std::uint8_t> datagram) { controller_->onDatagram(datagram); });
-  timers_->setHandler([this](link::TimerId id) { controller_->onTimer(id); });
   window_->attach(controller_.get());
 
   measuring::ui::MainWindowHooks hooks;
@@ -50,6 +49,9 @@ Program::Program(const QString& appDir, bool loopbackOnly, ShellServices service
   measuring_ =
       std::make_unique<measuring::ui::MeasuringPlatform>(*controller_, *formats_, std::move(hooks));
   view_->setMeasuringView(&measuring_->view());
+  // Ticks pass through the measuring window's logic, so that a repetition tick that captures a
+  // constellation shows the busy cursor. Timers started so far fire only from the event loop.
+  timers_->setHandler([this](link::TimerId id) { measuring_->control().OnControllerTimer(id); });
   QObject::connect(window_.get(), &TFormO::measuringPlatformRequested, measuring_.get(),
                    [this](int demod) { measuring_->Open_Measuring_Platform(demod); });
 
