@@ -1,5 +1,6 @@
 #include "link/measuring_control.h"
 
+#include "link/protocol.h"
 #include "status/measuring_report.h"
 
 namespace quadctl::link {
@@ -10,8 +11,6 @@ constexpr int kDemodMin = 1;
 constexpr int kDemodMax = 4;
 constexpr int kMaskCount = 3;
 constexpr int kRepetitionIntervals[] = {1000, 3000};
-// Reported device types above this one belong to the Zentap family (IP outputs, no selector).
-constexpr std::int32_t kLastNqNetDeviceType = 7401;
 
 bool IsMeasuredParameter(int index) {
   return index >= static_cast<int>(MeasuredParameter::TsBer) &&
@@ -86,7 +85,7 @@ void MeasuringControl::Open_Measuring_Platform(int demod) {
 void MeasuringControl::ShowOutputChoice(int demod) {
   const ControllerState& state = controller_.state();
   const std::string number = std::to_string(demod);
-  if (state.DeviceType > kLastNqNetDeviceType) {
+  if (IsZentapFamily(state.DeviceType)) {  // IP outputs, no selector
     view_.setOutputLine(kOutputLinePrefix + number + " - IP Output");
   } else if (demod == state.SelectedOutput + 1) {
     view_.setComment("Selected Output: " + number);
