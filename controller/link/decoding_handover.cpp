@@ -10,36 +10,6 @@
 
 namespace quadctl::link {
 
-namespace {
-
-IndicatorUpdate Copy(const quadctl::IndicatorUpdate& from) {
-  return IndicatorUpdate{from.caption, from.colour, from.tag};
-}
-
-PanelReport Copy(const quadctl::PanelReport& from) {
-  PanelReport to;
-  to.memoLines = from.memoLines;
-  to.lockIndicator = Copy(from.lockIndicator);
-  to.powerIndicator = Copy(from.powerIndicator);
-  for (std::size_t i = 0; i < to.boxes.size() && i < from.boxes.size(); ++i) {
-    to.boxes[i] = BoxUpdate{from.boxes[i].selectedIndex, from.boxes[i].text};
-  }
-  to.useTps = from.useTps;
-  to.pulseKiller = from.pulseKiller;
-  to.modulationBoxEnabled = from.modulationBoxEnabled;
-  to.identifier = from.identifier;
-  return to;
-}
-
-std::vector<NamedText> Copy(const std::vector<quadctl::NamedText>& from) {
-  std::vector<NamedText> to;
-  to.reserve(from.size());
-  for (const quadctl::NamedText& line : from) to.push_back(NamedText{line.widget, line.text});
-  return to;
-}
-
-}  // namespace
-
 void Controller::HandOverToDecoding() {
   const PresenceResult presence = DecodePresence(reply_.Bytes());
   state_.PresenceMask = presence.mask;
@@ -54,7 +24,7 @@ void Controller::HandOverToDecoding() {
     const DemodStatus status =
         DecodeStatusBlock(state_.ReadData, d, state_.PresenceMask, state_.measuringDemod,
                           records_[static_cast<std::size_t>(d - 1)]);
-    const PanelReport report = Copy(BuildPanelReport(status, formats_));
+    const PanelReport report = BuildPanelReport(status, formats_);
     if (report.powerIndicator.tag) panel(d).power_tag = *report.powerIndicator.tag;
     view_.showPanelReport(d, report);
     if (d == state_.measuringDemod) ShowMeasuringPart(status);
@@ -65,20 +35,20 @@ void Controller::ShowMeasuringPart(const DemodStatus& status) {
   MeasuringStatus shown;
   if (!status.present) {
     const MeasuringNoData noData = MeasuringNoDataReport();
-    shown.lines = Copy(noData.lines);
-    shown.lockPanel = Copy(noData.lockPanel);
+    shown.lines = noData.lines;
+    shown.lockPanel = noData.lockPanel;
     shown.comment = noData.comment;
     view_.showMeasuringStatus(shown);
     return;
   }
   const std::optional<MeasuringReport> report = BuildMeasuringReport(status, formats_);
   if (!report) return;  // standby: the window is not touched
-  shown.lines = Copy(report->lines);
+  shown.lines = report->lines;
   shown.lengthIndicatorTag = report->lengthIndicatorTag;
   shown.snBarPosition = report->snrBarPosition;
   shown.berSample = MeasuringStatus::BerSample{report->viterbiBer,
                                                static_cast<std::int32_t>(report->reedSolomonCount)};
-  shown.lockPanel = Copy(report->lockPanel);
+  shown.lockPanel = report->lockPanel;
   view_.showMeasuringStatus(shown);
 }
 

@@ -12,6 +12,8 @@
 
 #include "measuring/constellation_capture.h"
 #include "measuring/rgb.h"
+#include "status/measuring_report.h"
+#include "status/status_report.h"
 
 namespace quadctl::link {
 
@@ -41,54 +43,14 @@ struct OutputSelectorView {
   std::optional<int> pressedOutput;
 };
 
-// The panel report types have the same shape as those the status core builds; the controller
-// copies them over, so a window needs only this header.
-// A coloured panel with a caption and, for the power indicator, an integer tag.
-struct IndicatorUpdate {
-  std::optional<std::string> caption;
-  std::optional<Rgb> colour;
-  std::optional<int> tag;
-};
-
-// The ten boxes of a demodulator panel, in the order the report fills them.
-enum class PanelBox : int {
-  Frequency = 0,
-  Bandwidth,
-  Fft,
-  Guard,
-  Modulation,
-  Spectrum,
-  Hierarchy,
-  Output,
-  HpRate,
-  LpRate,
-};
-inline constexpr int kPanelBoxCount = 10;
-
-// One box: first select the item (if given), then set the text (if given).
-struct BoxUpdate {
-  std::optional<int> selectedIndex;
-  std::optional<std::string> text;
-};
-
-// What one step of a cycle changes on demodulator panel d. Apply in field order; an empty
-// optional leaves the element as it is.
-struct PanelReport {
-  std::optional<std::vector<std::string>> memoLines;  // replaces the whole report memo
-  IndicatorUpdate lockIndicator;
-  IndicatorUpdate powerIndicator;
-  std::array<BoxUpdate, kPanelBoxCount> boxes{};
-  std::optional<bool> useTps;                // Use TPS check box ticked
-  std::optional<bool> pulseKiller;           // Pulse Killer check box ticked
-  std::optional<bool> modulationBoxEnabled;  // modulation and hierarchy boxes enabled
-  std::optional<std::string> identifier;     // transmitter-identifier field
-};
-
-// A line of the measuring window, named by its component name ("Label3", "Label26", ...).
-struct NamedText {
-  std::string widget;
-  std::string text;
-};
+// The panel and measuring-window report types are the status core's own, so a report reaches
+// the window exactly as it was built.
+using quadctl::BoxUpdate;
+using quadctl::IndicatorUpdate;
+using quadctl::kPanelBoxCount;
+using quadctl::NamedText;
+using quadctl::PanelBox;
+using quadctl::PanelReport;
 
 // The measuring window's part of one decoded status of the demodulator it shows, applied in this
 // order: analyzer lines, the S/N bar, `berSample` through Add_BER_Sample, the lock panel
