@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "measuring/number_format.h"
+#include "common/number_format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "config/regional_formats.h"
+#include "common/regional_formats.h"
 #include "status/measuring_report.h"
 #include "status/presence.h"
 #include "status/status_decoder.h"

@@ -6,8 +6,8 @@
 
 #include "config/address.h"
 #include "config/channel_model.h"
-#include "config/date_time.h"
-#include "config/regional_formats.h"
+#include "common/date_time.h"
+#include "common/regional_formats.h"
 
 namespace quadctl {
 

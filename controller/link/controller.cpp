@@ -167,6 +167,10 @@ void Controller::Deactivate() {
   socketActive_ = false;
 }
 
+void Controller::Finish(const Outcome& outcome) {
+  for (const auto& listener : listeners_) listener(outcome);
+}
+
 void Controller::StopRepetitionAfterFailure() {
   SelectSingle();
   timers_.stop(TimerId::Timer3);

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "config/channel_model.h"
-#include "config/date_time.h"
-#include "config/regional_formats.h"
+#include "common/date_time.h"
+#include "common/regional_formats.h"
 #include "config/settings.h"
 #include "link/controller_state.h"
 #include "link/link.h"
+#include "link/outcome.h"
 #include "link/reply_store.h"
 #include "link/timer_service.h"
 #include "link/view.h"
@@ -71,6 +72,12 @@ class Controller {
   const ReplyStore& reply() const { return reply_; }
   // Bytes of the last constellation capture (CaptureBuffer up to CaptureLength).
   std::span<const std::uint8_t> captureBytes() const { return capture_; }
+
+  // Every cycle's outcome reaches each listener once, when the cycle ends, in the order the
+  // listeners were added.
+  void addOutcomeListener(std::function<void(const Outcome&)> listener) {
+    listeners_.push_back(std::move(listener));
+  }
 
   // Local date and time that stamps ProgramData (LocalNow unless a test pins it).
   void setClock(std::function<LocalDateTime()> now) { clock_ = std::move(now); }
@@ -142,6 +149,8 @@ class Controller {
   void FinishSetOutput();
   void ShowIdentity(std::int32_t deviceType, const std::string& versionText);
   std::string LookupName(std::int32_t deviceType) const;
+  // Ends a cycle: hands `outcome` to every listener.
+  void Finish(const Outcome& outcome);
 
   ConfigRecords& records_;
   const RegionalFormats& formats_;
@@ -154,6 +163,7 @@ class Controller {
   std::vector<std::uint8_t> capture_;
   bool socketActive_ = false;
   std::function<LocalDateTime()> clock_ = LocalNow;
+  std::vector<std::function<void(const Outcome&)>> listeners_;
 };
 
 }  // namespace quadctl::link

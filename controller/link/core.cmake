@@ -1,5 +1,6 @@
 # Controller state and the exchange cycles (plain C++, no Qt).
 add_library(quadctl_link STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/outcome.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reply_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/short_exchanges.cpp

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/regional_formats.h"
+#include "common/regional_formats.h"
 #include "link/controller.h"
 #include "link/view.h"
 #include "measuring/ber_statistics.h"

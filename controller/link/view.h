@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "measuring/constellation_capture.h"
-#include "measuring/rgb.h"
+#include "common/rgb.h"
 #include "status/measuring_report.h"
 #include "status/status_report.h"
 

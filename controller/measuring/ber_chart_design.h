@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "measuring/rgb.h"
+#include "common/rgb.h"
 
 // How the two bit-error charts look; the chart widgets read these, the model feeds the points.
 namespace quadctl::ber_chart {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "measuring/number_format.h"
+#include "common/number_format.h"
 
 namespace quadctl {
 namespace {

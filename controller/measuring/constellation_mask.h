@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "measuring/rgb.h"
+#include "common/rgb.h"
 
 namespace quadctl {
 

@@ -1,6 +1,5 @@
 # Status reply decoder, report texts and the device-name lookup (plain C++, no Qt).
 add_library(quadctl_status STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/cp1252.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presence.cpp
   ${CMAKE_CURRENT_LIST_DIR}/status_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/status_report.cpp
@@ -8,5 +7,4 @@ add_library(quadctl_status STATIC
   ${CMAKE_CURRENT_LIST_DIR}/device_name.cpp
 )
 target_include_directories(quadctl_status PUBLIC ${PROJECT_SOURCE_DIR}/controller)
-# The measuring core lends the colour type and the picture formats.
-target_link_libraries(quadctl_status PUBLIC quadctl_config quadctl_measuring)
+target_link_libraries(quadctl_status PUBLIC quadctl_config)

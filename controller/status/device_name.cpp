@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "status/cp1252.h"
+#include "common/cp1252.h"
 
 namespace quadctl {
 

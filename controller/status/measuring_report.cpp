@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "measuring/number_format.h"
+#include "common/number_format.h"
 
 namespace quadctl {
 namespace {

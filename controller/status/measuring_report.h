@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/regional_formats.h"
+#include "common/regional_formats.h"
 #include "status/demod_status.h"
 #include "status/status_report.h"
 

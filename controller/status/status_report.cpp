@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "config/channel_model.h"
-#include "config/date_time.h"
-#include "measuring/number_format.h"
-#include "status/cp1252.h"
+#include "common/date_time.h"
+#include "common/number_format.h"
+#include "common/cp1252.h"
 
 namespace quadctl {
 namespace {

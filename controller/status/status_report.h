@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "config/regional_formats.h"
-#include "measuring/rgb.h"
+#include "common/regional_formats.h"
+#include "common/rgb.h"
 #include "status/demod_status.h"
 #include "status/presence.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "config/date_time.h"
+#include "common/date_time.h"
 #include "config/golden_bytes.h"
 
 namespace quadctl {

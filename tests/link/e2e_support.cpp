@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "config/ini_file.h"
-#include "config/regional_formats.h"
+#include "common/regional_formats.h"
 
 namespace quadctl::link::e2e {
 

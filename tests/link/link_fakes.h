@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "config/regional_formats.h"
+#include "common/regional_formats.h"
 #include "link/controller.h"
 
 namespace quadctl::link::testing {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "status/cp1252.h"
+#include "common/cp1252.h"
 
 namespace quadctl {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "config/channel_model.h"
-#include "status/cp1252.h"
+#include "common/cp1252.h"
 #include "status/status_decoder.h"
 
 namespace quadctl::link {

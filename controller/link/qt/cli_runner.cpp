@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "config/regional_formats.h"
+#include "common/regional_formats.h"
 #include "config/settings.h"
 #include "link/controller.h"
 #include "link/qt/cli_canvas.h"

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QString>
 
-#include "config/regional_formats.h"
+#include "common/regional_formats.h"
 
 namespace quadctl::ui {
 

@@ -5,7 +5,7 @@
 
 #include "measuring/ber_chart_design.h"
 #include "measuring/ber_statistics.h"
-#include "measuring/number_format.h"
+#include "common/number_format.h"
 
 namespace quadctl::measuring::ui {
 

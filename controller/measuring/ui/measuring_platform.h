@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "config/regional_formats.h"
+#include "common/regional_formats.h"
 #include "link/controller.h"
 #include "link/measuring_control.h"
 #include "link/view.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/date_time.h"
+#include "common/date_time.h"
 
 namespace quadctl {
 

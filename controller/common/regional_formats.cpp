@@ -1,4 +1,4 @@
-#include "config/regional_formats.h"
+#include "common/regional_formats.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "status/cp1252.h"
+#include "common/cp1252.h"
 
 #include <array>
 #include <cstdint>

@@ -1,0 +1,36 @@
+# quadctl_core_library(<name> DIR <folder under controller/> SOURCES <files> [HEADERS <files>]
+#                      [DEPS <libraries>] [QT])
+#
+# A static library whose public include root holds links to its own headers only (all *.h of
+# DIR unless HEADERS names them), reached as "<DIR>/<header>". A file of the library sees its own
+# headers and those of the libraries in DEPS, nothing else, so an include against the one-way
+# order of the layers fails to compile. QT turns on moc for Qt libraries.
+function(quadctl_core_library name)
+  cmake_parse_arguments(ARG "QT" "DIR" "SOURCES;HEADERS;DEPS" ${ARGN})
+  set(dir ${PROJECT_SOURCE_DIR}/controller/${ARG_DIR})
+  if(NOT IS_DIRECTORY ${dir})
+    message(FATAL_ERROR "quadctl_core_library(${name}): no folder controller/${ARG_DIR}")
+  endif()
+  if(ARG_HEADERS)
+    list(TRANSFORM ARG_HEADERS PREPEND ${dir}/)
+  else()
+    file(GLOB ARG_HEADERS CONFIGURE_DEPENDS ${dir}/*.h)
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${ARG_DIR})
+  foreach(header IN LISTS ARG_HEADERS)
+    if(NOT EXISTS ${header})
+      message(FATAL_ERROR "quadctl_core_library(${name}): missing header ${header}")
+    endif()
+    get_filename_component(file_name ${header} NAME)
+    file(CREATE_LINK ${header} ${root}/${ARG_DIR}/${file_name} SYMBOLIC)
+  endforeach()
+  list(TRANSFORM ARG_SOURCES PREPEND ${dir}/)
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${root})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(NOT ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  endif()
+endfunction()

@@ -1,0 +1,83 @@
+// The typed result of one exchange cycle. Every cycle the controller starts ends with exactly one
+// Outcome, handed to the outcome listeners once, when the cycle ends; shells render it their own
+// way (status line, printed lines, JSON, log rows, metrics) and never parse each other's texts.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "measuring/constellation_capture.h"
+#include "status/demod_status.h"
+
+namespace quadctl::link {
+
+enum class CycleKind { Query, Read, Programming, Reset, TsOff, Output, Store, Capture };
+
+enum class OutcomeKind {
+  Ok,
+  NoAnswer,            // the unit did not answer in time (a Store that was never confirmed too)
+  CommunicationError,  // the socket could not be opened or a message could not be sent
+  UnknownMessage,      // an answer the cycle cannot read
+  Superseded,          // a newer command took over the exchange before this cycle ended
+  NoSamples,           // a capture that gathered no bytes
+  ReceiverMissing,     // a capture without the receive library
+};
+
+// What a reply of the NQ-Net family says about the unit.
+struct Identification {
+  std::int32_t deviceType = 0;
+  std::string type;               // "NQ-7316  FTA": the type label without "Type: "
+  std::string name;               // from the settings file's "Device Name" section; may be empty
+  std::string controllerVersion;  // "2.05"
+  bool asiOutputs = true;         // false for the Zentap family (IP outputs, no selector)
+  std::optional<int> output;      // 1..4, the Out button the reply's output mask presses
+};
+
+// A good Read Data reply, decoded for all four demodulators (whatever mode their panels are in).
+struct ReadResult {
+  std::uint8_t presenceMask = 0;  // bit d-1: demodulator d answered
+  std::array<DemodStatus, 4> demods{};
+};
+
+// A programming cycle: which demodulators were in Programming Mode, the slot each sent, and the
+// commands that went out in order ("Enable On", "Load Data", "Enable Off").
+struct ProgrammingResult {
+  struct Demod {
+    int demod = 0;  // 1..4
+    int slot = 0;   // SelectedSlot, 0..10
+    bool storeSettings = true;
+    bool standby = false;
+  };
+  std::vector<Demod> demods;
+  std::vector<std::string> commandsSent;
+};
+
+struct CaptureResult {
+  int demod = 0;           // 1..4
+  std::size_t bytes = 0;   // CaptureLength
+  ConstellationCapture decoded;
+};
+
+struct Outcome {
+  CycleKind cycle = CycleKind::Query;
+  OutcomeKind kind = OutcomeKind::Ok;
+  // Every text the cycle put on a status line (Label49, or Label1 for a capture), in order.
+  std::vector<std::string> statusTexts;
+  std::optional<Identification> identification;  // query, TS off, output, store
+  std::optional<ReadResult> read;                 // read (ok only)
+  std::optional<ProgrammingResult> programming;   // programming (any kind)
+  std::optional<int> selectedOutput;              // output: 1..4 (ok only)
+  std::optional<CaptureResult> capture;           // capture (any kind but ReceiverMissing)
+
+  bool ok() const { return kind == OutcomeKind::Ok; }
+};
+
+// Stable lower-case names for machine output: "query", "read", ...; "ok", "no_answer", ...
+const char* CycleName(CycleKind cycle);
+const char* OutcomeName(OutcomeKind kind);
+
+}  // namespace quadctl::link
