@@ -1,29 +1,31 @@
-# quadctl_core_library(<name> DIR <folder under controller/> SOURCES <files> [HEADERS <files>]
+# quadctl_core_library(<name> DIR <folder under controller/> SOURCES <files>
+#                      [HEADERS_MATCHING <regex>] [HEADERS_EXCLUDING <regex>]
 #                      [DEPS <libraries>] [QT])
 #
-# A static library whose public include root holds links to its own headers only (all *.h of
-# DIR unless HEADERS names them), reached as "<DIR>/<header>". A file of the library sees its own
-# headers and those of the libraries in DEPS, nothing else, so an include against the one-way
-# order of the layers fails to compile. QT turns on moc for Qt libraries.
+# A static library of the controller. Its public include root holds links to its own headers
+# only (the *.h of DIR, filtered by the two regular expressions on the file name), reached as
+# "<DIR>/<header>". A file of the library therefore sees its own headers and those of the
+# libraries in DEPS and nothing else: an include against the one-way order of the layers
+# (link -> measuring, status, config -> common; status -> config) fails to compile.
+# QT keeps moc on for the Qt libraries; the plain ones are built without it.
 function(quadctl_core_library name)
-  cmake_parse_arguments(ARG "QT" "DIR" "SOURCES;HEADERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "DIR;HEADERS_MATCHING;HEADERS_EXCLUDING" "SOURCES;DEPS" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/controller/${ARG_DIR})
   if(NOT IS_DIRECTORY ${dir})
     message(FATAL_ERROR "quadctl_core_library(${name}): no folder controller/${ARG_DIR}")
   endif()
-  if(ARG_HEADERS)
-    list(TRANSFORM ARG_HEADERS PREPEND ${dir}/)
-  else()
-    file(GLOB ARG_HEADERS CONFIGURE_DEPENDS ${dir}/*.h)
-  endif()
+  file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
   set(root ${CMAKE_BINARY_DIR}/include/${name})
   file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root}/${ARG_DIR})
-  foreach(header IN LISTS ARG_HEADERS)
-    if(NOT EXISTS ${header})
-      message(FATAL_ERROR "quadctl_core_library(${name}): missing header ${header}")
-    endif()
+  foreach(header IN LISTS headers)
     get_filename_component(file_name ${header} NAME)
+    if(ARG_HEADERS_MATCHING AND NOT file_name MATCHES "${ARG_HEADERS_MATCHING}")
+      continue()
+    endif()
+    if(ARG_HEADERS_EXCLUDING AND file_name MATCHES "${ARG_HEADERS_EXCLUDING}")
+      continue()
+    endif()
     file(CREATE_LINK ${header} ${root}/${ARG_DIR}/${file_name} SYMBOLIC)
   endforeach()
   list(TRANSFORM ARG_SOURCES PREPEND ${dir}/)
