@@ -8,6 +8,8 @@
 namespace unitsim {
 namespace {
 
+namespace block = quadctl::block;
+
 // 9 December 2025, 10:30, as a day count from 30 December 1899.
 constexpr double kFactoryDay = 46000.4375;
 
@@ -52,21 +54,21 @@ DemodState FactoryState(int demod) {
   return state;
 }
 
-ProgrammedChannel ReadChannel(const quadctl::ProgramBlock& block) {
+ProgrammedChannel ReadChannel(const quadctl::ProgramBlock& programmed) {
   quadctl::ChannelSlot slot;
-  slot.Frequency = LittleEndian32(block, 105);
-  slot.RasterSteps = LittleEndian32(block, 109);
-  slot.RasterDivisor = block[113];
+  slot.Frequency = LittleEndian32(programmed, block::kFrequency);
+  slot.RasterSteps = LittleEndian32(programmed, block::kRasterSteps);
+  slot.RasterDivisor = programmed[block::kRasterDivisor];
   ProgrammedChannel channel;
   channel.frequency_khz = quadctl::FrequencyKhz(slot);
-  channel.bandwidth = block[114];
-  channel.fft_mode = block[115];
-  channel.guard_interval = block[116];
-  channel.constellation = block[118];
-  channel.hierarchy = block[120];
-  channel.output_stream = block[123];
-  channel.hp_code_rate = block[124];
-  channel.lp_code_rate = block[125];
+  channel.bandwidth = programmed[block::kBandwidth];
+  channel.fft_mode = programmed[block::kFftMode];
+  channel.guard_interval = programmed[block::kGuardInterval];
+  channel.constellation = programmed[block::kConstellation];
+  channel.hierarchy = programmed[block::kHierarchy];
+  channel.output_stream = programmed[block::kOutputStream];
+  channel.hp_code_rate = programmed[block::kHpCodeRate];
+  channel.lp_code_rate = programmed[block::kLpCodeRate];
   return channel;
 }
 

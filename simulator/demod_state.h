@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "config/block_layout.h"
 #include "config/program_encoder.h"
 
 namespace unitsim {
@@ -13,9 +14,9 @@ inline constexpr uint8_t kStoreSettingsBit = 0x02;
 inline constexpr uint8_t kStandbyBit = 0x08;
 
 // Offsets of the echoed settings inside a block.
-inline constexpr std::size_t kEchoFirst = 105;
-inline constexpr std::size_t kEchoLast = 176;
-inline constexpr std::size_t kPowerFlagOffset = 117;
+inline constexpr std::size_t kEchoFirst = quadctl::block::kFrequency;
+inline constexpr std::size_t kEchoLast = quadctl::block::kProgrammingTime + 7;
+inline constexpr std::size_t kPowerFlagOffset = quadctl::block::kPowerOn;
 
 struct DemodState {
   quadctl::ProgramBlock block{};  // the block last programmed (or the factory setting)

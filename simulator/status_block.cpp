@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/block_layout.h"
+
 namespace unitsim {
 namespace {
+
+using namespace quadctl::block;
 
 constexpr uint8_t kLockTps = 0x01;
 constexpr uint8_t kLockTime = 0x02;
@@ -25,33 +29,36 @@ void PutEcho(StatusBlock& block, const DemodState& state) {
 }
 
 void PutTps(StatusBlock& block, const Reception& r, uint64_t frame) {
-  block[4] = static_cast<uint8_t>((r.constellation & 0x03) | ((r.guard_interval & 0x03) << 2) |
-                                  (r.mode_8k ? 0x10 : 0x00));
-  block[5] = static_cast<uint8_t>((r.hp_code_rate & 0x07) | ((r.lp_code_rate & 0x07) << 3));
+  block[kTpsFirst] = static_cast<uint8_t>(
+      (r.constellation & 0x03) | ((r.guard_interval & 0x03) << 2) | (r.mode_8k ? 0x10 : 0x00));
+  block[kTpsSecond] =
+      static_cast<uint8_t>((r.hp_code_rate & 0x07) | ((r.lp_code_rate & 0x07) << 3));
   const uint16_t sync = (frame & 1) == 0 ? kTpsSyncOdd : kTpsSyncEven;
-  block[9] = Reversed(static_cast<uint8_t>(sync >> 8));
-  block[8] = Reversed(static_cast<uint8_t>(sync & 0xFF));
-  block[54] = kTpsLengthIndicator;
+  block[kSyncFirst] = Reversed(static_cast<uint8_t>(sync >> 8));
+  block[kSyncSecond] = Reversed(static_cast<uint8_t>(sync & 0xFF));
+  block[kLengthIndicator] = kTpsLengthIndicator;
 }
 
 void PutMeasurements(StatusBlock& block, const Reception& r) {
-  block[10] = static_cast<uint8_t>(static_cast<int8_t>(std::clamp(r.time_error, -128, 127)));
+  block[kTimeError] =
+      static_cast<uint8_t>(static_cast<int8_t>(std::clamp(r.time_error, -128, 127)));
   const auto frequency =
       static_cast<uint16_t>(static_cast<int16_t>(std::clamp(r.frequency_error, -32768, 32767)));
-  block[24] = static_cast<uint8_t>(frequency >> 8);
-  block[25] = static_cast<uint8_t>(frequency & 0xFF);
-  block[28] = SnrRaw(r.snr_db);
+  block[kFrequencyError] = static_cast<uint8_t>(frequency >> 8);
+  block[kFrequencyError + 1] = static_cast<uint8_t>(frequency & 0xFF);
+  block[kSignalToNoise] = SnrRaw(r.snr_db);
   const double counts = std::round(r.viterbi_ber * 1310721.0 / 2.0);
   const auto viterbi = static_cast<uint16_t>(std::clamp(counts, 0.0, 65535.0));
-  block[33] = static_cast<uint8_t>(viterbi >> 8);
-  block[34] = static_cast<uint8_t>(viterbi & 0xFF);
+  block[kViterbiCount] = static_cast<uint8_t>(viterbi >> 8);
+  block[kViterbiCount + 1] = static_cast<uint8_t>(viterbi & 0xFF);
   // The estimate agrees with the count as the controller will read it back, except where the
   // counter is full and only the estimate can still tell how bad it is.
   const double counted = viterbi == 0 ? 1.0 / 1310721.0 : 2.0 * viterbi / 1310721.0;
-  block[35] = static_cast<uint8_t>(BerEstimateCode(viterbi == 0xFFFF ? r.viterbi_ber : counted));
+  block[kBerEstimate] =
+      static_cast<uint8_t>(BerEstimateCode(viterbi == 0xFFFF ? r.viterbi_ber : counted));
   const auto rs = EncodeRsErrors(r.rs_errors);
-  std::copy(rs.begin(), rs.end(), block.begin() + 36);
-  block[85] = GainRaw(r.gain_db);
+  std::copy(rs.begin(), rs.end(), block.begin() + kReedSolomon);
+  block[kDigitalGain] = GainRaw(r.gain_db);
 }
 
 }  // namespace
@@ -78,8 +85,8 @@ StatusBlock BuildStatusBlock(const DemodState& state, const Reception& reception
   PutEcho(block, state);
   if (!state.powered) return block;
   if (reception.locked) {
-    block[6] = static_cast<uint8_t>(kLockTps | kLockTime | kLockFrequency |
-                                    (reception.demod_good ? kLockDemodGood : 0));
+    block[kLockFlags] = static_cast<uint8_t>(kLockTps | kLockTime | kLockFrequency |
+                                             (reception.demod_good ? kLockDemodGood : 0));
     PutTps(block, reception, frame);
   }
   PutMeasurements(block, reception);

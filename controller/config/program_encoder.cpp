@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "config/block_layout.h"
+
 namespace quadctl {
 
 namespace {
@@ -46,11 +48,30 @@ uint8_t CodeRateByte(const ChannelSlot& s) {
 }
 
 void PutBandwidth(ProgramBlock& block, int32_t bandwidth) {
-  static constexpr uint8_t kConstants[3][5] = {{0x5C, 0x32, 0xC2, 0x96, 0x6D},
-                                               {0x6A, 0x02, 0x6A, 0x43, 0x9F},
-                                               {0x7B, 0x2E, 0x11, 0xF0, 0xD2}};
+  static constexpr uint8_t kConstants[3][block::kBandwidthConstantsSize] = {
+      {0x5C, 0x32, 0xC2, 0x96, 0x6D},
+      {0x6A, 0x02, 0x6A, 0x43, 0x9F},
+      {0x7B, 0x2E, 0x11, 0xF0, 0xD2}};
   if (bandwidth < 0 || bandwidth > 2) return;
-  std::memcpy(&block[49], kConstants[bandwidth], 5);
+  std::memcpy(&block[block::kBandwidthConstants], kConstants[bandwidth],
+              block::kBandwidthConstantsSize);
+}
+
+// The settings the unit echoes back one byte each.
+void PutSettingBytes(ProgramBlock& block, const ChannelSlot& s) {
+  block[block::kRasterDivisor] = Low(s.RasterDivisor);
+  block[block::kBandwidth] = Low(s.Bandwidth);
+  block[block::kFftMode] = Low(s.FftMode);
+  block[block::kGuardInterval] = Low(s.GuardInterval);
+  block[block::kPowerOn] = Low(s.PowerOn);
+  block[block::kConstellation] = Low(s.Constellation);
+  block[block::kPulseKiller] = Low(s.PulseKiller);
+  block[block::kHierarchy] = Low(s.Hierarchy);
+  block[block::kSpectrum] = Low(s.Spectrum);
+  block[block::kUseTps] = Low(s.UseTps);
+  block[block::kOutputStream] = Low(s.OutputStream);
+  block[block::kHpCodeRate] = Low(s.HpCodeRate);
+  block[block::kLpCodeRate] = Low(s.LpCodeRate);
 }
 
 }  // namespace
@@ -64,30 +85,27 @@ uint8_t ProgramCommandFor(const PanelFacts& panel) {
 
 ProgramBlock EncodeProgramBlock(uint8_t program_command, const ChannelSlot& s, double encoded_at) {
   ProgramBlock block{};
-  block[0] = program_command;
-  block[1] = ModeByte(s);
-  block[2] = TpsByte(s);
-  block[3] = CodeRateByte(s);
-  block[22] =
+  block[block::kProgramCommand] = program_command;
+  block[block::kModeFlags] = ModeByte(s);
+  block[block::kTpsSettings] = TpsByte(s);
+  block[block::kCodeRates] = CodeRateByte(s);
+  block[block::kSpectrumFlags] =
       static_cast<uint8_t>((s.Spectrum == 0 ? 0x08 : 0x28) | (s.PulseKiller > 0 ? 0x80 : 0));
-  block[27] = 0x00;
-  block[30] = 0x07;
-  block[31] = 0xC0;
+  block[block::kFixedByte27] = 0x00;
+  block[block::kFixedByte30] = 0x07;
+  block[block::kFixedByte31] = 0xC0;
   PutBandwidth(block, s.Bandwidth);
-  block[58] = (s.OutputStream == 2 || s.OutputStream == 3) ? 0x18 : 0x00;
+  block[block::kOutputSelect] = (s.OutputStream == 2 || s.OutputStream == 3) ? 0x18 : 0x00;
   const auto tuner = TunerWord(s);
-  std::copy(tuner.begin(), tuner.end(), block.begin() + 95);
-  std::copy(tuner.begin(), tuner.end(), block.begin() + 100);
-  PutLe32(block, 105, s.Frequency);
-  PutLe32(block, 109, s.RasterSteps);
-  const int32_t fields[] = {s.RasterDivisor, s.Bandwidth,   s.FftMode,   s.GuardInterval, s.PowerOn,
-                            s.Constellation, s.PulseKiller, s.Hierarchy, s.Spectrum,      s.UseTps,
-                            s.OutputStream,  s.HpCodeRate,  s.LpCodeRate};
-  for (std::size_t i = 0; i < std::size(fields); ++i) block[113 + i] = Low(fields[i]);
-  std::memset(&block[128], ' ', 40);
-  const std::size_t name_length = std::min<std::size_t>(s.ChannelName.size(), 40);
-  std::memcpy(&block[128], s.ChannelName.data(), name_length);
-  PutLeDouble(block, 169, encoded_at);
+  std::copy(tuner.begin(), tuner.end(), block.begin() + block::kTunerWord);
+  std::copy(tuner.begin(), tuner.end(), block.begin() + block::kTunerWordCopy);
+  PutLe32(block, block::kFrequency, s.Frequency);
+  PutLe32(block, block::kRasterSteps, s.RasterSteps);
+  PutSettingBytes(block, s);
+  std::memset(&block[block::kChannelName], ' ', block::kChannelNameSize);
+  const std::size_t name_length = std::min(s.ChannelName.size(), block::kChannelNameSize);
+  std::memcpy(&block[block::kChannelName], s.ChannelName.data(), name_length);
+  PutLeDouble(block, block::kProgrammingTime, encoded_at);
   return block;
 }
 

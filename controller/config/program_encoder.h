@@ -5,12 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "config/block_layout.h"
 #include "config/channel_model.h"
 
 namespace quadctl {
-
-inline constexpr std::size_t kProgramDataSize = 1000;
-inline constexpr std::size_t kProgramBlockSize = 250;
 
 using ProgramData = std::array<uint8_t, kProgramDataSize>;
 using ProgramBlock = std::array<uint8_t, kProgramBlockSize>;

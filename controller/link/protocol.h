@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/block_layout.h"
 #include "config/program_encoder.h"
-#include "status/read_data_layout.h"
 
 namespace quadctl {
 

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "config/block_layout.h"
 #include "config/channel_model.h"
-#include "status/read_data_layout.h"
 
 namespace quadctl {
 
-inline constexpr std::size_t kChannelNameSize = 40;
+using block::kChannelNameSize;
 
 // Lock flag bits (status byte 6).
 inline constexpr std::uint8_t kLockTpsDecoder = 0x01;

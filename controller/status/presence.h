@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "status/read_data_layout.h"
+#include "config/block_layout.h"
 
 namespace quadctl {
 

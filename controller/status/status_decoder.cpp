@@ -5,37 +5,15 @@
 #include <bit>
 #include <cmath>
 
+#include "config/block_layout.h"
+
 namespace quadctl {
 namespace {
 
+using namespace block;
+using namespace block_scale;
+
 using Block = std::array<std::uint8_t, kStatusBlockSize>;
-
-// Offsets within a status block.
-constexpr std::size_t kTpsFirst = 4;
-constexpr std::size_t kTpsSecond = 5;
-constexpr std::size_t kLockFlags = 6;
-constexpr std::size_t kSyncSecond = 8;
-constexpr std::size_t kSyncFirst = 9;
-constexpr std::size_t kTimeError = 10;
-constexpr std::size_t kFrequencyError = 24;
-constexpr std::size_t kSignalToNoise = 28;
-constexpr std::size_t kViterbiCount = 33;
-constexpr std::size_t kBerEstimate = 35;
-constexpr std::size_t kReedSolomon = 36;
-constexpr std::size_t kLengthIndicator = 54;
-constexpr std::size_t kReservedFirst = 83;
-constexpr std::size_t kReservedSecond = 84;
-constexpr std::size_t kDigitalGain = 85;
-constexpr std::size_t kFrequency = 105;
-constexpr std::size_t kRasterSteps = 109;
-constexpr std::size_t kRasterDivisor = 113;
-constexpr std::size_t kBandwidth = 114;
-constexpr std::size_t kPower = 117;
-constexpr std::size_t kChannelName = 128;
-constexpr std::size_t kProgrammingTime = 169;
-
-// One count of the Viterbi error counter over the measuring period, doubled.
-constexpr double kViterbiPeriod = 1310721.0;
 
 // A copy of block demod, zero where read_data ends early.
 Block CopyBlock(std::span<const std::uint8_t> read_data, int demod) {
@@ -76,17 +54,17 @@ ChannelSlot DecodeProgrammed(const Block& b) {
   slot.RasterSteps = static_cast<std::int32_t>(LittleEndian32(b, kRasterSteps));
   slot.RasterDivisor = b[kRasterDivisor];
   slot.Bandwidth = b[kBandwidth];
-  slot.FftMode = b[115];
-  slot.GuardInterval = b[116];
+  slot.FftMode = b[kFftMode];
+  slot.GuardInterval = b[kGuardInterval];
   slot.PowerOn = 1;
-  slot.Constellation = b[118];
-  slot.PulseKiller = b[119];
-  slot.Hierarchy = b[120];
-  slot.Spectrum = b[121];
-  slot.UseTps = b[122];
-  slot.OutputStream = b[123];
-  slot.HpCodeRate = b[124];
-  slot.LpCodeRate = b[125];
+  slot.Constellation = b[kConstellation];
+  slot.PulseKiller = b[kPulseKiller];
+  slot.Hierarchy = b[kHierarchy];
+  slot.Spectrum = b[kSpectrum];
+  slot.UseTps = b[kUseTps];
+  slot.OutputStream = b[kOutputStream];
+  slot.HpCodeRate = b[kHpCodeRate];
+  slot.LpCodeRate = b[kLpCodeRate];
   return slot;
 }
 
@@ -119,11 +97,11 @@ WindowValues DecodeWindowValues(const Block& b) {
 
 double SignalToNoiseDb(std::uint8_t raw) {
   const long double x = raw == 0 ? 1.0L : static_cast<long double>(raw);
-  return static_cast<double>(std::log(255.0L / x) * 435.0L / 100.0L);
+  return static_cast<double>(std::log(kSnrFullScale / x) * kSnrNumerator / kSnrDenominator);
 }
 
 double DigitalGainDb(std::uint8_t raw) {
-  return raw / 4.0 - 1.0;
+  return raw / kGainStepsPerDb - kGainOffsetDb;
 }
 
 int BandwidthMhz(std::int32_t bandwidth_code) {
@@ -140,12 +118,12 @@ int BandwidthMhz(std::int32_t bandwidth_code) {
 
 double TimeErrorPpm(std::uint8_t raw, std::int32_t bandwidth_code) {
   const std::int32_t t = static_cast<std::int8_t>(raw);
-  const std::int64_t divisor = std::int64_t{BandwidthMhz(bandwidth_code)} << 25;
-  return static_cast<double>(t * 371) * 1000000.0 / static_cast<double>(divisor);
+  const std::int64_t divisor = std::int64_t{BandwidthMhz(bandwidth_code)} << kTimeErrorShift;
+  return static_cast<double>(t * kTimeErrorFactor) * 1000000.0 / static_cast<double>(divisor);
 }
 
 double FrequencyErrorHz(std::int16_t raw) {
-  return raw * 53000000.0 / 4194304.0;
+  return raw * kFrequencyErrorClockHz / kFrequencyErrorSteps;
 }
 
 double ViterbiBer(std::uint16_t count) {
@@ -168,7 +146,7 @@ DemodStatus DecodeStatusBlock(std::span<const std::uint8_t> read_data, int demod
   status.present = demod >= 1 && demod <= 4 && (presence_mask & (1u << (demod - 1))) != 0;
   if (!status.present) return status;
   const Block b = CopyBlock(read_data, demod);
-  status.powered = b[kPower] != 0;
+  status.powered = b[kPowerOn] != 0;
   if (!status.powered) return status;
 
   status.tps = DecodeTps(b[kTpsFirst], b[kTpsSecond]);
