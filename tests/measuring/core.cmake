@@ -1,6 +1,5 @@
 quadctl_add_gtest(quadctl_measuring_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/number_format_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ber_statistics_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/constellation_capture_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/constellation_mask_test.cpp

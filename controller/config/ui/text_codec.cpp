@@ -1,49 +1,19 @@
 #include "text_codec.h"
 
 #include <QStringList>
-#include <array>
+
+#include "common/cp1252.h"
 
 namespace quadctl::ui {
 
-namespace {
-// 0x80..0x9F; 0 marks the five bytes without a character.
-constexpr std::array<char16_t, 32> kHigh{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-}  // namespace
-
+// The core's own conversion, through UTF-8, so a byte read from the settings file comes back
+// unchanged after a trip through a widget.
 QString FromCp1252(std::string_view bytes) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(bytes.size()));
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 && b < 0xA0) {
-      const char16_t mapped = kHigh[b - 0x80];
-      out.append(QChar(mapped != 0 ? mapped : b));
-    } else {
-      out.append(QChar(b));
-    }
-  }
-  return out;
+  return QString::fromStdString(Cp1252ToUtf8(bytes));
 }
 
 std::string ToCp1252(const QString& text) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar ch : text) {
-    const char16_t u = ch.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out.push_back(static_cast<char>(u));
-      continue;
-    }
-    char mapped = '?';
-    for (std::size_t i = 0; i < kHigh.size(); ++i) {
-      if (kHigh[i] == u && u != 0) mapped = static_cast<char>(0x80 + i);
-    }
-    out.push_back(mapped);
-  }
-  return out;
+  return Utf8ToCp1252(text.toStdString());
 }
 
 QStringList FromCp1252Lines(const std::vector<std::string>& lines) {
