@@ -109,6 +109,9 @@ void DemodPanel::buildElements() {
   readOnly_->setChecked(true);
   standby_ = new QPushButton("Standby", this);
   power_ = new IndicatorPanel(this);
+  // Powered until a read says otherwise, as the core assumes: programming a panel that was never
+  // read must not put its demodulator in standby.
+  power_->setTag(1);
   powerOn_ = new QPushButton("Power On", this);
 }
 
@@ -448,11 +451,6 @@ void DemodPanel::clearMemo() {
 void DemodPanel::setMemoLines(const QStringList& lines) {
   memoLines_ = lines;
   memo_->setPlainText(lines.join('\n'));
-}
-
-void DemodPanel::appendMemoLine(const QString& line) {
-  memoLines_ << line;
-  memo_->setPlainText(memoLines_.join('\n'));
 }
 
 QStringList DemodPanel::memoLines() const {

@@ -56,7 +56,6 @@ class DemodPanel : public QFrame {
   bool isReadOnly() const;
   bool storeSettings() const;
   int powerTag() const;
-  int selectedSlot() const { return selectedSlot_; }
   void setSelectedSlot(int slot);
   PanelFacts facts() const;
   // Puts the Read Only button down without running the mode action (the measuring window does).
@@ -79,7 +78,6 @@ class DemodPanel : public QFrame {
   // Setters for the read report and the programming cycle.
   void clearMemo();
   void setMemoLines(const QStringList& lines);
-  void appendMemoLine(const QString& line);
   QStringList memoLines() const;
   void setLockIndicator(const QString& caption, std::uint32_t rgb);
   void setLockColour(std::uint32_t rgb);

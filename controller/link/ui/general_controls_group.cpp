@@ -64,11 +64,4 @@ void GeneralControlsGroup::pressOutput(int button) {
   if (button >= 1 && button <= 4) outs_[static_cast<std::size_t>(button - 1)]->setChecked(true);
 }
 
-int GeneralControlsGroup::downOutput() const {
-  for (int i = 0; i < 4; ++i) {
-    if (outs_[static_cast<std::size_t>(i)]->isChecked()) return i + 1;
-  }
-  return 0;
-}
-
 }  // namespace quadctl::ui

@@ -23,8 +23,6 @@ class GeneralControlsGroup : public QGroupBox {
   void setAsiSelectorVisible(bool visible);
   // Puts Out n (1..4) down.
   void pressOutput(int button);
-  // The number (1..4) of the Out button that is down, 0 for none.
-  int downOutput() const;
 
   QPushButton* resetButton() const { return reset_; }
   IndicatorPanel* resetIndicator() const { return resetIndicator_; }

@@ -225,6 +225,14 @@ TEST_F(DemodPanelTest, IdentifierIsStoredOnEnterOnly) {
   EXPECT_EQ(slot(0).ChannelName.size(), 200u);
 }
 
+TEST_F(DemodPanelTest, ANeverReadPanelCountsAsPowered) {
+  EXPECT_EQ(panel_.powerTag(), 1);
+  EXPECT_EQ(facts_.power_tag, 1);
+  panel_.ApplyPanelLayout();
+  EXPECT_EQ(facts_.power_tag, 1);
+  EXPECT_EQ(ProgramCommandFor(facts_), 2);  // Store Settings, no standby
+}
+
 TEST_F(DemodPanelTest, StandbyAndPowerOnSetTagAndSlot) {
   toProgrammingMode();
   panel_.Standby_gomb();
