@@ -264,8 +264,15 @@ void TFormO::SaveSettingsAsFromMenu() {
 }
 
 void TFormO::SaveSettingsAndExit() {
-  saveSettingsFile(defaultSettingsPath());
-  ExitAtOnce();
+  if (saveBeforeClosing()) ExitAtOnce();
+}
+
+bool TFormO::saveBeforeClosing() {
+  if (saveSettingsFile(defaultSettingsPath())) return true;
+  // The operator's changes would be lost with the window: it stays open so they can be saved
+  // elsewhere, or dropped with Exit. The status line holds the reason.
+  services_.showMessage(this, status_->text());
+  return false;
 }
 
 void TFormO::ExitAtOnce() {
@@ -276,7 +283,10 @@ void TFormO::ExitAtOnce() {
 void TFormO::closeEvent(QCloseEvent* event) {
   if (!closingWithoutQuestion_) {
     const QPoint at = frameGeometry().topLeft() + QPoint(540, 60);
-    if (services_.askYesNo(this, kSaveQuestion, at)) saveSettingsFile(defaultSettingsPath());
+    if (services_.askYesNo(this, kSaveQuestion, at) && !saveBeforeClosing()) {
+      event->ignore();
+      return;
+    }
   }
   event->accept();
   Q_EMIT closedForGood();

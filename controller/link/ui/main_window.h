@@ -90,6 +90,8 @@ class TFormO : public QMainWindow {
   void connectControls();
   void loadSettingsFile(const QString& path);
   bool saveSettingsFile(const QString& path);
+  // Saves into the default file; on failure shows why and the window stays open.
+  bool saveBeforeClosing();
   void onModeChosen(int demod, bool readOnly);
   void callController(void (link::Controller::*handler)());
   void showLoadedSettings();

@@ -26,6 +26,12 @@ bool AskYesNo(QWidget* parent, const QString& text, QPoint at) {
   return box.exec() == QMessageBox::Yes;
 }
 
+void ShowMessage(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, parent != nullptr ? parent->windowTitle() : QString(), text,
+                  QMessageBox::Ok, parent);
+  box.exec();
+}
+
 }  // namespace
 
 ShellServices ShellServices::Desktop() {
@@ -37,6 +43,7 @@ ShellServices ShellServices::Desktop() {
     return RunFileDialog(parent, r, true);
   };
   s.askYesNo = AskYesNo;
+  s.showMessage = ShowMessage;
   s.startProgram = [](const QString& program, const QString& folder) {
     return QProcess::startDetached(program, {}, folder);
   };

@@ -23,6 +23,8 @@ struct ShellServices {
   std::function<QString(QWidget* parent, const FileDialogRequest& request)> saveFile;
   // A Yes/No box with its top-left corner at `at`; true for Yes.
   std::function<bool(QWidget* parent, const QString& text, QPoint at)> askYesNo;
+  // A box with the text and an OK button.
+  std::function<void(QWidget* parent, const QString& text)> showMessage;
   // Starts a program detached in its working folder; false when it could not start.
   std::function<bool(const QString& program, const QString& workingFolder)> startProgram;
   // Opens a document with the desktop's default viewer; false on failure.

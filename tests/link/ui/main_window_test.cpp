@@ -118,6 +118,17 @@ TEST_F(MainWindowTest, ProgrammingModeStopsRepetition) {
   EXPECT_TRUE(window().monitoring()->mainButton()->isEnabled());
 }
 
+TEST_F(MainWindowTest, ProgrammingBeforeAnyReadLeavesTheOtherPanelsPowered) {
+  start();
+  window().panel(2)->programmingButton()->click();
+  window().monitoring()->mainButton()->click();
+  const auto& data = program().controller().state().ProgramData;
+  EXPECT_EQ(data[0], 2);    // Read Only, Store Settings
+  EXPECT_EQ(data[250], 7);  // Programming Mode, Store Settings
+  EXPECT_EQ(data[500], 2);
+  EXPECT_EQ(data[750], 2);
+}
+
 TEST_F(MainWindowTest, SettingsMenuSavesAndLoadsTheHelpLanguageAndAddress) {
   writeSettings({"[Project]", "Name=Lab bench", "portCom=50001", "portTS=50002", "[IP Address]",
                  "Use NQ-Net=0", "User Defined IP=127.0.0.7", "Up-Down IP-4=300"});
@@ -190,6 +201,39 @@ TEST_F(MainWindowTest, NoKeepsTheFileAndExitAsksNothing) {
   window().menus().saveAndExit->trigger();
   EXPECT_EQ(desktop.questions, 1);
   EXPECT_TRUE(fileText(settingsPath()).contains("Date="));
+}
+
+// Stands a folder where the settings file belongs, so that saving fails even for root.
+void BlockSettingsFile(const QString& path) {
+  QFile::remove(path);
+  QDir().mkpath(path + "/inside");
+}
+
+TEST_F(MainWindowTest, AFailedSaveOnClosingKeepsTheWindowOpenAndSaysWhy) {
+  start();
+  window().show();
+  BlockSettingsFile(settingsPath());
+  const QString why = "Unable to write to " + settingsPath();
+
+  desktop.answerYes = true;
+  window().close();
+  EXPECT_EQ(desktop.questions, 1);
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_EQ(desktop.messages, QStringList{why});
+  EXPECT_EQ(status(), why);
+
+  window().menus().saveAndExit->trigger();
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_EQ(desktop.messages.size(), 2);
+  EXPECT_EQ(desktop.questions, 1);
+
+  // Saving elsewhere still works, and Exit leaves without saving.
+  desktop.chosenFile = QDir(appDir()).filePath("Settings/elsewhere.ini");
+  window().menus().saveSettingsAs->trigger();
+  EXPECT_TRUE(fileText(desktop.chosenFile).contains("Date="));
+  window().menus().exit->trigger();
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(desktop.messages.size(), 2);
 }
 
 TEST_F(MainWindowTest, HelpDocumentsFollowTheLanguageAndReportMissingFiles) {

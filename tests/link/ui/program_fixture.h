@@ -19,6 +19,7 @@ struct DesktopRecorder {
   int questions = 0;
   QString questionText;
   QPoint questionAt;
+  QStringList messages;
   QStringList started;
   QStringList documents;
   QStringList webPages;
@@ -37,6 +38,7 @@ struct DesktopRecorder {
       questionAt = at;
       return answerYes;
     };
+    s.showMessage = [this](QWidget*, const QString& text) { messages << text; };
     s.startProgram = [this](const QString& program, const QString& folder) {
       started << program + " in " + folder;
       return true;
