@@ -29,10 +29,6 @@ BerStatistics::BerStatistics(std::string decimal_separator)
   Reset();
 }
 
-void BerStatistics::SetDecimalSeparator(std::string decimal_separator) {
-  decimal_separator_ = std::move(decimal_separator);
-}
-
 std::string BerStatistics::Format(double value) const {
   return FormatStatistic(value, decimal_separator_);
 }
@@ -55,7 +51,7 @@ void BerStatistics::Reset() {
   labels_.label24 = "Reed-S. BER awg:   \tErased";
   Append(series1_, 1e-7, kStartPointColour);
   Append(series2_, 1e-4, kStartPointColour);
-  Append(series3_, 1e-7, kStartPointColour);
+  Append(series3_, 1e-7, kAveragePointColour);
   labels_.label25 = "Sample number: 0";
   ++reset_count_;
 }

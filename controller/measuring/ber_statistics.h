@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/rgb.h"
+#include "measuring/ber_chart_design.h"
 
 namespace quadctl {
 
@@ -30,7 +31,8 @@ struct BerLabels {
 inline constexpr Rgb kStartPointColour = Rgb::FromHex(0x000000);
 inline constexpr Rgb kViterbiPointColour = Rgb::FromHex(0x0000FF);      // Series2
 inline constexpr Rgb kReedSolomonPointColour = Rgb::FromHex(0xF00000);  // Series1
-inline constexpr Rgb kAveragePointColour = Rgb::FromHex(0xF04020);      // Series3
+// Series3 is a line without pointers: a point of another colour would recolour its segment.
+inline constexpr Rgb kAveragePointColour = ber_chart::kAverageSeriesColour;  // Series3
 inline constexpr int kBerSamplesBeforeReset = 1200;
 
 // Bit-error statistics of the demodulator the measuring window shows, with the three chart
@@ -44,10 +46,9 @@ class BerStatistics {
   // The 1201st sample after a reset is counted and drawn, then the statistics reset.
   void AddSample(double v, std::uint32_t c);
 
-  // Reset_BER_Statistics: start values, "Erased" lines, one black start point per series.
+  // Reset_BER_Statistics: start values, "Erased" lines, one start point per series, black but
+  // for the average line's.
   void Reset();
-
-  void SetDecimalSeparator(std::string decimal_separator);
 
   const std::vector<SeriesPoint>& series1() const { return series1_; }  // per-sample RS BER r
   const std::vector<SeriesPoint>& series2() const { return series2_; }  // Viterbi BER v

@@ -98,5 +98,24 @@ TEST(BerStatisticsTest, ResetRestartsTheSeries) {
   EXPECT_EQ(stats.series2().back().x, 1);
 }
 
+TEST(BerStatisticsTest, TheAverageLineKeepsItsSeriesColourThroughSamplesAndResets) {
+  const auto expect_series_colour = [](const BerStatistics& stats) {
+    for (const SeriesPoint& p : stats.series3()) {
+      EXPECT_EQ(p.colour, Rgb::FromHex(0xFF8000)) << p.x;
+    }
+  };
+  BerStatistics stats;
+  for (std::uint32_t c = 0; c < 5; ++c) stats.AddSample(1e-4, c);
+  ASSERT_EQ(stats.series3().size(), 6u);
+  expect_series_colour(stats);
+  // The 1201st sample resets on its own.
+  for (int i = 5; i <= kBerSamplesBeforeReset; ++i) stats.AddSample(1e-4, 1);
+  ASSERT_EQ(stats.series3().size(), 1u);
+  stats.AddSample(1e-4, 2);
+  expect_series_colour(stats);
+  // Only the average line gives up the black start point.
+  EXPECT_EQ(stats.series1()[0].colour, kStartPointColour);
+}
+
 }  // namespace
 }  // namespace quadctl
