@@ -35,6 +35,12 @@ TEST(ShortReplyTest, TypeVersionAndOutputMask) {
   EXPECT_EQ(ControllerVersionText(255, 255), "255.255");
 }
 
+TEST(ShortReplyTest, MinorVersionIsPaddedToTwoDigitsOnlyBelowTen) {
+  EXPECT_EQ(ReadShortReply(ShortReplyBytes("NQ-Net", 0, 0, 4, 9))->version_text, "4.09");
+  EXPECT_EQ(ReadShortReply(ShortReplyBytes("NQ-Net", 0, 0, 4, 10))->version_text, "4.10");
+  EXPECT_EQ(ReadShortReply(ShortReplyBytes("NQ-Net", 0, 0, 1, 100))->version_text, "1.100");
+}
+
 TEST(ShortReplyTest, LengthRules) {
   EXPECT_FALSE(ReadShortReply(ShortReplyBytes("NQ-Net", 0x1C, 0x94, 2, 5, 24)).has_value());
   EXPECT_FALSE(IsStorableReply(24, kShortReplyLength));
