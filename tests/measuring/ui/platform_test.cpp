@@ -220,7 +220,7 @@ TEST_F(Platform, FirstSampleAfterAResetLandsAtPositionOne) {
   EXPECT_EQ(PointColour(s2, 0), QColor(Qt::black));
   EXPECT_EQ(PointColour(s2, 1), QColor(0x00, 0x00, 0xFF));
   EXPECT_EQ(PointColour(s1, 1), QColor(0xF0, 0x00, 0x00));
-  EXPECT_EQ(PointColour(s3, 1), QColor(0xF0, 0x40, 0x20));
+  EXPECT_EQ(PointColour(s3, 1), QColor(0xFF, 0x80, 0x00));  // the line's own colour
   EXPECT_EQ(form->viterbiChart()->berLabel()->text(), "BER:   1.0  E-4");
   EXPECT_EQ(form->reedSolomonChart()->berLabel()->text(), "BER:    0.0 E-7");
   EXPECT_EQ(Text("Label23"), "Reed-S. BER min:   \t0.0 E-7");
