@@ -1,6 +1,8 @@
 // Start-up, monitoring mode, timer dispatch and the reply handler.
 #include "link/controller.h"
 
+#include <chrono>
+
 #include "link/protocol.h"
 
 namespace quadctl::link {
@@ -10,13 +12,18 @@ constexpr Rgb kPowerIndicatorCleared = Rgb::FromHex(0xE0E0D0);
 }  // namespace
 
 Controller::Controller(ConfigRecords& records, const RegionalFormats& formats, TimerService& timers,
-                       Link& link, SampleReceiver& receiver, View& view)
+                       Link& link, SampleReceiver& receiver, MainView& view)
     : records_(records),
       formats_(formats),
       timers_(timers),
       link_(link),
       receiver_(receiver),
-      view_(view) {
+      view_(view),
+      monotonicMs_([] {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+      }) {
   capture_.reserve(kCaptureRequestBytes + kCaptureChunkLength);
 }
 
@@ -45,7 +52,7 @@ void Controller::Oncreat_Timer5() {
   view_.applyFirstLayout();
   for (int d = 1; d <= kDemodCount; ++d) {
     PanelReport report;
-    report.powerIndicator.caption = "";
+    report.powerIndicator.caption = kClearedCaption;
     report.powerIndicator.colour = kPowerIndicatorCleared;
     view_.showPanelReport(d, report);
   }
@@ -54,11 +61,11 @@ void Controller::Oncreat_Timer5() {
 void Controller::Single_Continous(bool repetitionSelected) {
   state_.repetitionOn = repetitionSelected;
   if (repetitionSelected) {
-    view_.showMonitoringMode(true);
+    ShowMonitoring(true);
     timers_.start(TimerId::Timer3, state_.repetitionIntervalMs);
   } else {
     timers_.stop(TimerId::Timer3);
-    view_.showMonitoringMode(false);
+    ShowMonitoring(false);
   }
 }
 
@@ -72,13 +79,13 @@ void Controller::SetRepetitionInterval(int intervalMs) {
 }
 
 void Controller::StartActivityIndicator(Indicators which) {
-  view_.setActivityIndicator(which, kActivityActive);
+  ShowActivity(which, kActivityActive);
   timers_.start(TimerId::Timer4, kIndicatorMs);
 }
 
 void Controller::T4_jelzo_Timerjelez() {
   timers_.stop(TimerId::Timer4);
-  view_.setActivityIndicator(Indicators::Both, kActivityIdle);
+  ShowActivity(Indicators::Both, kActivityIdle);
 }
 
 void Controller::T3_olvaso_Timerjelez() {
@@ -87,6 +94,7 @@ void Controller::T3_olvaso_Timerjelez() {
 }
 
 void Controller::MeasureOnce() {
+  if (captureRun_.running) return;  // a tick or Read while a capture runs starts nothing
   if (state_.measuredParameter == MeasuredParameter::Constellation) {
     CaptureConstellation(kCaptureRequestBytes);
   } else {
@@ -95,6 +103,8 @@ void Controller::MeasureOnce() {
 }
 
 void Controller::onTimer(TimerId id) {
+  const auto index = static_cast<std::size_t>(id);
+  if (index < timerOwner_.size()) acting_ = timerOwner_[index];
   switch (id) {
     case TimerId::Timer1:
       Timer1_csenget();
@@ -116,6 +126,9 @@ void Controller::onTimer(TimerId id) {
       break;
     case TimerId::Timer7:
       T7_reset_Timer_jelez();
+      break;
+    case TimerId::CaptureTick:
+      CaptureTick();
       break;
     default:
       break;

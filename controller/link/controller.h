@@ -1,24 +1,28 @@
 // The controller core: the controller state and every exchange cycle with the unit, driven by
 // button handlers, timer ticks and arriving datagrams. Plain C++; it talks to the outside only
-// through TimerService, Link, SampleReceiver and View, so a window, the command-line front end and
-// tests drive the same code. Everything runs on one thread (the user-interface thread).
+// through TimerService, Link, SampleReceiver, MainView and MeasuringFeed, so a window, the
+// command-line front end and tests drive the same code. Everything runs on one thread (the
+// user-interface thread).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "config/channel_model.h"
 #include "common/date_time.h"
 #include "common/regional_formats.h"
+#include "config/channel_model.h"
 #include "config/settings.h"
 #include "link/controller_state.h"
 #include "link/link.h"
 #include "link/outcome.h"
 #include "link/reply_store.h"
+#include "link/status_texts.h"
 #include "link/timer_service.h"
 #include "link/view.h"
 
@@ -27,15 +31,6 @@ struct DemodStatus;
 }  // namespace quadctl
 
 namespace quadctl::link {
-
-// Status line texts shared by several cycles.
-inline constexpr const char* kCommunicationError =
-    "Communication Error !     Check IP Address and cable !";  // five blanks
-inline constexpr const char* kCaptureCommunicationError =
-    "Communication Error !    Check IP Address and cable !";  // four blanks
-inline constexpr const char* kDeviceNotFound = "Device not found !";
-inline constexpr const char* kDeviceNotFoud = "Device not foud !";
-inline constexpr const char* kUnknownMessage = "Unknown Message !";
 
 inline constexpr std::size_t kCaptureRequestBytes = 32768;
 inline constexpr std::size_t kCaptureBufferCapacity = 2000000;
@@ -52,13 +47,15 @@ inline constexpr int kIndicatorMs = 500;
 inline constexpr int kFirstLayoutMs = 500;
 inline constexpr int kResetSendDelayMs = 1000;
 inline constexpr int kResetWaitMs = 6500;
+// A capture polls the receive library this often, so the event loop runs between the polls.
+inline constexpr int kCapturePollMs = 5;
 
 class Controller {
  public:
   // `records` are the four ConfigRecords (owned by the shell's settings model); `formats` are the
   // regional formats of the report texts. All references must outlive the controller.
   Controller(ConfigRecords& records, const RegionalFormats& formats, TimerService& timers,
-             Link& link, SampleReceiver& receiver, View& view);
+             Link& link, SampleReceiver& receiver, MainView& view);
 
   Controller(const Controller&) = delete;
   Controller& operator=(const Controller&) = delete;
@@ -78,6 +75,13 @@ class Controller {
   void addOutcomeListener(std::function<void(const Outcome&)> listener) {
     listeners_.push_back(std::move(listener));
   }
+
+  // The measuring window's logic the cycles feed (null: nothing shows the measuring window).
+  void setMeasuringFeed(MeasuringFeed* feed) { feed_ = feed; }
+
+  // Monotonic milliseconds the capture measures its waits with (a steady clock unless a test
+  // pins it).
+  void setMonotonicClock(std::function<long long()> nowMs) { monotonicMs_ = std::move(nowMs); }
 
   // Local date and time that stamps ProgramData (LocalNow unless a test pins it).
   void setClock(std::function<LocalDateTime()> now) { clock_ = std::move(now); }
@@ -118,10 +122,14 @@ class Controller {
   // One measurement: the constellation capture when the measured parameter is "Constellation",
   // otherwise the read command.
   void MeasureOnce();
-  // The constellation capture: asks the unit to stream samples to TsPort,
-  // collects `requestedBytes` through the receive library, asks it to stop, decodes and shows
-  // the points. Blocks for at most about three seconds.
+  // The constellation capture: asks the unit to stream samples to TsPort, collects
+  // `requestedBytes` through the receive library on CaptureTick polls, asks it to stop, decodes
+  // and shows the points. Returns at once; does nothing while a capture runs.
   void CaptureConstellation(std::size_t requestedBytes = kCaptureRequestBytes);
+  bool captureRunning() const { return captureRun_.running; }
+  // Ends a running capture at once: reception stopped, the stop message sent, what was gathered
+  // shown, the outcome (Superseded) handed over.
+  void CancelCapture();
 
   // ---- timers and socket ---------------------------------------------------------------------
   void onTimer(TimerId id);
@@ -131,6 +139,7 @@ class Controller {
   void T4_jelzo_Timerjelez();
   void T6_Resetora_csenget();
   void T7_reset_Timer_jelez();
+  void CaptureTick();
   // Vezerlo_Socket_Onread: one datagram that reached the controller socket.
   void onDatagram(std::span<const std::uint8_t> datagram);
 
@@ -138,13 +147,14 @@ class Controller {
   bool ActivateAndSend(std::span<const std::uint8_t> message);
   void Deactivate();
   void StopRepetitionAfterFailure();
-  void BeginShortExchange(int exchangeState, const char* nameLabel);
+  void BeginShortExchange(CycleKind cycle, int exchangeState, const char* nameLabel);
   void EvaluateShortReply();
   void EvaluateReadData();
   void HandOverToDecoding();
   void ShowMeasuringPart(const DemodStatus& status);
   void ProgrammingStep(int stepCode);
   void EndProgrammingWithSendFailure();
+  void NoteCommandSent(const char* command);
   void ContinueSetOutput();
   void FinishSetOutput();
   void ShowIdentity(std::int32_t deviceType, const std::string& versionText);
@@ -152,18 +162,64 @@ class Controller {
   // Ends a cycle: hands `outcome` to every listener.
   void Finish(const Outcome& outcome);
 
+  // ---- cycle bookkeeping (cycle_outcome.cpp) --------------------------------------------------
+  // A command starts a cycle; a cycle still pending ends Superseded (a running capture stops).
+  void BeginCycle(CycleKind cycle);
+  // The pending cycle's outcome when the code now running acts for it, else null (a leftover tick
+  // of a superseded cycle).
+  Outcome* Current();
+  // Ends the pending cycle if the code now running acts for it; a failed send earlier in the cycle
+  // turns Ok, NoAnswer or NoSamples into CommunicationError.
+  void End(OutcomeKind kind);
+  void MarkSendFailed();
+  // Starts a timer whose ticks act for the cycle now running.
+  void Arm(TimerId id, int intervalMs);
+  void Status(const std::string& text);          // Label49, recorded in the outcome
+  void CaptureComment(const std::string& text);  // Label1 during a capture, recorded
+  void ShowActivity(Indicators which, Rgb colour);
+  void ShowMonitoring(bool repetitionOn);
+
+  // ---- capture steps (capture.cpp) -------------------------------------------------------------
+  void StartReception();
+  bool PollReception();  // true when the reception is over
+  void FinishCapture(bool cancelled);
+
   ConfigRecords& records_;
   const RegionalFormats& formats_;
   TimerService& timers_;
   Link& link_;
   SampleReceiver& receiver_;
-  View& view_;
+  MainView& view_;
+  MeasuringFeed* feed_ = nullptr;
   ControllerState state_;
   ReplyStore reply_;
   std::vector<std::uint8_t> capture_;
   bool socketActive_ = false;
   std::function<LocalDateTime()> clock_ = LocalNow;
   std::vector<std::function<void(const Outcome&)>> listeners_;
+  std::function<long long()> monotonicMs_;
+
+  struct PendingCycle {
+    Outcome outcome;
+    std::uint64_t id = 0;
+    bool sendFailed = false;
+  };
+  std::optional<PendingCycle> pending_;
+  std::uint64_t lastCycleId_ = 0;
+  std::uint64_t acting_ = 0;  // the cycle the running handler acts for
+  std::array<std::uint64_t, kTimerCount + 1> timerOwner_{};
+
+  struct CaptureRun {
+    bool running = false;
+    std::uint64_t cycle = 0;
+    int demod = 0;
+    bool zentap = false;
+    std::size_t wanted = 0;
+    bool receiverMissing = false;
+    bool failed = false;
+    long long lastDatagramMs = 0;
+  };
+  CaptureRun captureRun_;
 };
 
 }  // namespace quadctl::link

@@ -37,10 +37,6 @@ inline constexpr int kStepEnableOffSent = 104;
 inline constexpr int kStepEnableOffAcked = 105;
 inline constexpr int kStepReadDataArrived = 200;
 
-// Text of Label51, shown instead of the ASI output selector for Zentap-family units.
-inline constexpr const char* kIpOutputHint =
-    "For configuring the IP Outputs use the\rVQ-7402 Gigabit Ethernet Controller\rsoftware";
-
 struct ControllerState {
   std::string AppDir;         // working directory at start-up; base of Settings/
   std::string DeviceAddress;  // dotted IPv4 address (or host name) of the unit

@@ -1,19 +1,25 @@
-# Controller state and the exchange cycles (plain C++, no Qt).
-add_library(quadctl_link STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/outcome.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/reply_store.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/controller.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/short_exchanges.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/general_controls.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/read_cycle.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/capture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/decoding_handover.cpp
-)
-target_include_directories(quadctl_link PUBLIC ${PROJECT_SOURCE_DIR}/controller)
-target_link_libraries(quadctl_link PUBLIC quadctl_protocol quadctl_config quadctl_status
-                                          quadctl_measuring)
+# The plain C++ libraries of controller/link.
+quadctl_core_library(quadctl_protocol DIR link
+  SOURCES protocol.cpp
+  HEADERS_MATCHING "^protocol\\.h$"
+  DEPS quadctl_config quadctl_status)
 
-# The UDP link, Qt timers, the receive-library binding and quadctl-cli.
-if(QUADCTL_WITH_QT AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/qt/qt.cmake)
-  include(${CMAKE_CURRENT_LIST_DIR}/qt/qt.cmake)
-endif()
+quadctl_core_library(quadctl_link DIR link
+  SOURCES
+    outcome.cpp
+    status_texts.cpp
+    cycle_outcome.cpp
+    reply_store.cpp
+    controller.cpp
+    short_exchanges.cpp
+    general_controls.cpp
+    read_cycle.cpp
+    capture.cpp
+    decoding_handover.cpp
+  HEADERS_EXCLUDING "^(protocol|measuring_control)\\.h$"
+  DEPS quadctl_protocol quadctl_config quadctl_status quadctl_measuring quadctl_common)
+
+quadctl_core_library(quadctl_measuring_control DIR link
+  SOURCES measuring_control.cpp
+  HEADERS_MATCHING "^measuring_control\\.h$"
+  DEPS quadctl_link quadctl_status quadctl_measuring)

@@ -19,7 +19,12 @@ void Controller::HandOverToDecoding() {
     report.memoLines = memos[static_cast<std::size_t>(d - 1)];
     view_.showPanelReport(d, report);
   }
+  ReadResult result;
+  result.presenceMask = state_.PresenceMask;
   for (int d = 1; d <= kDemodCount; ++d) {
+    // The outcome carries every demodulator with its window values, whatever its panel shows.
+    result.demods[static_cast<std::size_t>(d - 1)] =
+        DecodeStatusBlock(state_.ReadData, d, state_.PresenceMask, d);
     if (panel(d).programming_mode) continue;
     const DemodStatus status =
         DecodeStatusBlock(state_.ReadData, d, state_.PresenceMask, state_.measuringDemod,
@@ -29,6 +34,7 @@ void Controller::HandOverToDecoding() {
     view_.showPanelReport(d, report);
     if (d == state_.measuringDemod) ShowMeasuringPart(status);
   }
+  if (Outcome* outcome = Current()) outcome->read = result;
 }
 
 void Controller::ShowMeasuringPart(const DemodStatus& status) {
@@ -38,7 +44,7 @@ void Controller::ShowMeasuringPart(const DemodStatus& status) {
     shown.lines = noData.lines;
     shown.lockPanel = noData.lockPanel;
     shown.comment = noData.comment;
-    view_.showMeasuringStatus(shown);
+    if (feed_ != nullptr) feed_->showMeasuringStatus(shown);
     return;
   }
   const std::optional<MeasuringReport> report = BuildMeasuringReport(status, formats_);
@@ -49,7 +55,7 @@ void Controller::ShowMeasuringPart(const DemodStatus& status) {
   shown.berSample = MeasuringStatus::BerSample{report->viterbiBer,
                                                static_cast<std::int32_t>(report->reedSolomonCount)};
   shown.lockPanel = report->lockPanel;
-  view_.showMeasuringStatus(shown);
+  if (feed_ != nullptr) feed_->showMeasuringStatus(shown);
 }
 
 std::string Controller::LookupName(std::int32_t deviceType) const {

@@ -5,13 +5,14 @@
 namespace quadctl::link {
 
 void Controller::Reset_Gomb() {
-  timers_.start(TimerId::Timer7, kResetWaitMs);
+  BeginCycle(CycleKind::Reset);
+  Arm(TimerId::Timer7, kResetWaitMs);
   view_.setResetIndicator(kResetBusy, false);
-  view_.setStatusLine("Reset Command to " + state_.DeviceAddress);
+  Status(ResetStartText(state_.DeviceAddress));
   SelectSingle();
   timers_.stop(TimerId::Timer3);
   view_.setMainWindowEnabled(false);
-  timers_.start(TimerId::Timer6, kResetSendDelayMs);
+  Arm(TimerId::Timer6, kResetSendDelayMs);
 }
 
 void Controller::T6_Resetora_csenget() {
@@ -20,7 +21,8 @@ void Controller::T6_Resetora_csenget() {
   const Bytes message = IsZentapFamily(state_.DeviceType) ? BuildZentapReset() : BuildAllReset();
   if (!ActivateAndSend(message)) {
     reply_.SetLength(-1);
-    view_.setStatusLine(kCommunicationError);
+    Status(kCommunicationError);
+    MarkSendFailed();
   }
   Deactivate();
 }
@@ -28,18 +30,19 @@ void Controller::T6_Resetora_csenget() {
 void Controller::T7_reset_Timer_jelez() {
   timers_.stop(TimerId::Timer7);
   view_.setResetIndicator(kResetIdle, true);
-  view_.setStatusLine("End of Reset process.");
+  Status(kEndOfReset);
+  End(OutcomeKind::Ok);
 }
 
 void Controller::TSoff_gomb() {
   timers_.stop(TimerId::Timer3);
   timers_.stop(TimerId::Timer4);
   SelectSingle();
-  BeginShortExchange(kExchangeTsOff, "Name: ");
+  BeginShortExchange(CycleKind::TsOff, kExchangeTsOff, kNameLabelBlank);
   const Bytes message = IsZentapFamily(state_.DeviceType) ? BuildZentapAllStreamsStop()
                                                           : BuildStopTs(state_.ControllerPort);
   if (!ActivateAndSend(message)) reply_.SetLength(-1);
-  timers_.start(TimerId::Timer1, kTsOffTickMs);
+  Arm(TimerId::Timer1, kTsOffTickMs);
 }
 
 void Controller::Output_Selector(int downButton) {
@@ -58,10 +61,10 @@ void Controller::Output_Selector(int downButton) {
 void Controller::SetOutput(int outputIndex) {
   timers_.stop(TimerId::Timer3);
   SelectSingle();
-  BeginShortExchange(kExchangeSetOutputPrepare, "Name:");
+  BeginShortExchange(CycleKind::Output, kExchangeSetOutputPrepare, kNameLabel);
   state_.SelectedOutput = outputIndex & 0x03;
   if (!ActivateAndSend(BuildSetOutputPrepare(state_.SelectedOutput))) reply_.SetLength(-1);
-  timers_.start(TimerId::Timer1, kSetOutputTickMs);
+  Arm(TimerId::Timer1, kSetOutputTickMs);
 }
 
 void Controller::ContinueSetOutput() {
@@ -69,26 +72,28 @@ void Controller::ContinueSetOutput() {
   state_.ExchangeState = kExchangeSetOutputApply;
   reply_.SetLength(0);
   if (!ActivateAndSend(BuildSetOutputApply(state_.SelectedOutput))) {
-    view_.setStatusLine("Communication Error");
+    Status(kShortCommunicationError);
+    MarkSendFailed();
   }
-  timers_.start(TimerId::Timer1, kSetOutputTickMs);
+  Arm(TimerId::Timer1, kSetOutputTickMs);
 }
 
 void Controller::FinishSetOutput() {
-  const std::string number = std::to_string(state_.SelectedOutput + 1);
-  view_.setStatusLine("Selected Output: " + number);
-  view_.setMeasuringOutputLabel("Selected Output to draw Constellation: " + number +
-                                " - ASI Output");
+  Status(SelectedOutputText(state_.SelectedOutput));
+  if (feed_ != nullptr)
+    feed_->setMeasuringOutputLabel(AsiOutputLineText(state_.SelectedOutput + 1));
   view_.setOutputSelector({.asiVisible = std::nullopt, .pressedOutput = state_.SelectedOutput});
+  if (Outcome* outcome = Current()) outcome->selectedOutput = state_.SelectedOutput + 1;
+  End(OutcomeKind::Ok);
 }
 
 void Controller::Store_Selector_Gomb() {
   timers_.stop(TimerId::Timer3);
   timers_.stop(TimerId::Timer4);
   SelectSingle();
-  BeginShortExchange(kExchangeStoreSent, "Name:");
+  BeginShortExchange(CycleKind::Store, kExchangeStoreSent, kNameLabel);
   if (!ActivateAndSend(BuildStoreSelector())) reply_.SetLength(-1);
-  timers_.start(TimerId::Timer1, kStoreTickMs);
+  Arm(TimerId::Timer1, kStoreTickMs);
 }
 
 }  // namespace quadctl::link

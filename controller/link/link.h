@@ -20,9 +20,9 @@ class Link {
   virtual bool isActive() const = 0;
   // Sends one datagram from the controller socket to host:port; `host` is resolved as a host name
   // before each send. False when the name does not resolve, the socket fails, or the loopback
-  // guard refuses the address; `error` then holds a reason for logs (never shown as a status).
+  // guard refuses the address.
   virtual bool send(std::span<const std::uint8_t> bytes, const std::string& host,
-                    std::uint16_t port, std::string* error = nullptr) = 0;
+                    std::uint16_t port) = 0;
 };
 
 // The receive library's entry points (see receive_library/ovelric.h for their contracts).

@@ -17,33 +17,7 @@ bool IsMeasuredParameter(int index) {
          index <= static_cast<int>(MeasuredParameter::Constellation);
 }
 
-// The busy cursor for as long as it lives, when `on`: a capture holds the user-interface thread
-// for up to about three seconds.
-class BusyCursor {
- public:
-  BusyCursor(MeasuringView& view, bool on) : view_(view), on_(on) {
-    if (on_) view_.setBusy(true);
-  }
-  ~BusyCursor() {
-    if (on_) view_.setBusy(false);
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  MeasuringView& view_;
-  bool on_;
-};
-
 }  // namespace
-
-std::string MeasuringCaption(int demod) {
-  return "  Measuring Platform    OFDM Demodulator - " + std::to_string(demod);
-}
-
-std::string ContinuousCaption(int repetitionIndex) {
-  return repetitionIndex == 1 ? "Repetition Time 3 sec" : "Repetition Time 1 sec";
-}
 
 MeasuringControl::MeasuringControl(Controller& controller, MeasuringView& view,
                                    const RegionalFormats& formats)
@@ -71,7 +45,7 @@ void MeasuringControl::Open_Measuring_Platform(int demod) {
   for (const quadctl::NamedText& line : BareAnalyzerLines()) {
     view_.setNamedText(line.widget, line.text);
   }
-  view_.setLockPanel(IndicatorUpdate{"Erased", kLockPanelErased, std::nullopt});
+  view_.setLockPanel(IndicatorUpdate{kErasedCaption, kLockPanelErased, std::nullopt});
 
   view_.moveToMainWindow(kMeasuringWindowHeight);
   Reset_BER_Statistics();
@@ -84,16 +58,14 @@ void MeasuringControl::Open_Measuring_Platform(int demod) {
 // ASI output selector to this demodulator unless it is there already.
 void MeasuringControl::ShowOutputChoice(int demod) {
   const ControllerState& state = controller_.state();
-  const std::string number = std::to_string(demod);
   if (IsZentapFamily(state.DeviceType)) {  // IP outputs, no selector
-    view_.setOutputLine(kOutputLinePrefix + number + " - IP Output");
+    view_.setOutputLine(IpOutputLineText(demod));
   } else if (demod == state.SelectedOutput + 1) {
-    view_.setComment("Selected Output: " + number);
-    view_.setOutputLine(kOutputLinePrefix + std::to_string(state.SelectedOutput + 1) +
-                        " - ASI Output");
+    view_.setComment(SelectedOutputText(demod - 1));
+    view_.setOutputLine(AsiOutputLineText(state.SelectedOutput + 1));
   } else {
     view_.setComment(kModifyOutputSelector);
-    view_.setOutputLine(std::string(kOutputLinePrefix) + "?");
+    view_.setOutputLine(UnknownOutputLineText());
     controller_.SetOutput(demod - 1);
   }
 }
@@ -125,18 +97,12 @@ void MeasuringControl::RepetitionTime_1_3(int index) {
   view_.setContinuousCaptions(ContinuousCaption(index));
 }
 
-bool MeasuringControl::MeasuresConstellation() const {
-  return controller_.state().measuredParameter == MeasuredParameter::Constellation;
-}
-
 void MeasuringControl::Read_gomb() {
   controller_.StartActivityIndicator(Indicators::Measuring);
-  const BusyCursor busy(view_, MeasuresConstellation());
   controller_.MeasureOnce();
 }
 
 void MeasuringControl::OnControllerTimer(TimerId id) {
-  const BusyCursor busy(view_, id == TimerId::Timer3 && MeasuresConstellation());
   controller_.onTimer(id);
 }
 
@@ -186,6 +152,12 @@ void MeasuringControl::ShowCapture(std::size_t /*capturedBytes*/,
     lines.push_back(PlotConstellationPoint(s.x, s.y));
   }
   if (!lines.empty()) view_.plotSamples(lines);
+}
+
+void MeasuringControl::showConstellationCapture(std::size_t capturedBytes,
+                                                const ConstellationCapture& decoded) {
+  ShowCapture(capturedBytes, decoded);
+  view_.setBusy(false);
 }
 
 }  // namespace quadctl::link

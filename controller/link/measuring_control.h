@@ -10,6 +10,7 @@
 
 #include "common/regional_formats.h"
 #include "link/controller.h"
+#include "link/status_texts.h"
 #include "link/view.h"
 #include "measuring/ber_statistics.h"
 #include "measuring/constellation_capture.h"
@@ -17,25 +18,18 @@
 
 namespace quadctl::link {
 
-inline constexpr const char* kConstellationHint =
-    "To see the constellation the Output Stream must be programmed to HP Constellation !";
-inline constexpr const char* kModifyOutputSelector =
-    "Modify Output Selector Position command to Device";
-inline constexpr const char* kOutputLinePrefix = "Selected Output to draw Constellation: ";
 inline constexpr int kMeasuringWindowHeight = 516;
 inline constexpr Rgb kLockPanelErased = Rgb::FromHex(0xE0E0D0);
 
-// The window caption for demodulator n: two leading blanks, four before "OFDM".
-std::string MeasuringCaption(int demod);
-// "Repetition Time 1 sec" or "Repetition Time 3 sec" for item 0 or 1 of "Repetition Time".
-std::string ContinuousCaption(int repetitionIndex);
-
-// What the window logic changes on the screen, beyond what the cycles show through View.
+// What the window logic changes on the screen.
 class MeasuringView {
  public:
   virtual ~MeasuringView() = default;
 
   virtual void setCaption(const std::string& text) = 0;
+  virtual void setReadIndicator(Rgb colour) = 0;  // Panel6
+  // Repetition on selects RadioButton1 and disables the Read button; off selects "Single".
+  virtual void setMonitoring(bool repetitionOn) = 0;
   virtual void setComment(const std::string& text) = 0;     // Label1
   virtual void setOutputLine(const std::string& text) = 0;  // Label15
   // A line by component name: the analyzer lines, Label26 beside the S/N bar.
@@ -53,7 +47,7 @@ class MeasuringView {
   virtual void showMeasuredParameter(MeasuredParameter parameter) = 0;
   // Caption of the continuous button in both windows (RadioButton1 and the main window's).
   virtual void setContinuousCaptions(const std::string& text) = 0;
-  // The busy cursor while a capture blocks the window.
+  // The busy cursor while a capture runs.
   virtual void setBusy(bool busy) = 0;
 
   // ---- the two windows ---------------------------------------------------------------------
@@ -67,7 +61,9 @@ class MeasuringView {
   virtual void returnToMainWindow() = 0;
 };
 
-class MeasuringControl {
+// The controller feeds this directly (Controller::setMeasuringFeed) with what its cycles show in
+// the measuring window.
+class MeasuringControl final : public MeasuringFeed {
  public:
   MeasuringControl(Controller& controller, MeasuringView& view, const RegionalFormats& formats);
 
@@ -84,8 +80,7 @@ class MeasuringControl {
   void DpSingle_Continous(bool continuous);
   void RepetitionTime_1_3(int index);
   void Read_gomb();
-  // The controller's timer ticks, which the shell delivers through here: a Timer3 tick that starts
-  // a capture shows the busy cursor as "Read" does.
+  // The controller's timer ticks, which the shell delivers through here.
   void OnControllerTimer(TimerId id);
   void Clear_Constell_gomb();
   void Constalap_valtozik(int maskIndex);
@@ -95,9 +90,19 @@ class MeasuringControl {
   void Add_BER_Sample(double v, std::uint32_t c);
   void Reset_BER_Statistics();
 
-  // The cycles' results for this window (View::showMeasuringStatus, showConstellationCapture).
+  // The cycles' results for this window.
   void ShowStatus(const MeasuringStatus& status);
   void ShowCapture(std::size_t capturedBytes, const ConstellationCapture& decoded);
+
+  // ---- MeasuringFeed: the busy cursor is up from a capture's start to its end -----------------
+  void setMeasuringActivity(Rgb colour) override { view_.setReadIndicator(colour); }
+  void setMeasuringMonitoring(bool repetitionOn) override { view_.setMonitoring(repetitionOn); }
+  void setMeasuringComment(const std::string& text) override { view_.setComment(text); }
+  void setMeasuringOutputLabel(const std::string& text) override { view_.setOutputLine(text); }
+  void showMeasuringStatus(const MeasuringStatus& status) override { ShowStatus(status); }
+  void captureStarted() override { view_.setBusy(true); }
+  void showConstellationCapture(std::size_t capturedBytes,
+                                const ConstellationCapture& decoded) override;
 
   int maskIndex() const { return mask_; }
   int repetitionIndex() const { return repetition_; }
@@ -105,7 +110,6 @@ class MeasuringControl {
 
  private:
   void ShowOutputChoice(int demod);
-  bool MeasuresConstellation() const;
 
   Controller& controller_;
   MeasuringView& view_;

@@ -56,9 +56,14 @@ struct ProgrammingResult {
   std::vector<std::string> commandsSent;
 };
 
+// The names commandsSent holds.
+inline constexpr const char* kEnableOnCommand = "Enable On";
+inline constexpr const char* kLoadDataCommand = "Load Data";
+inline constexpr const char* kEnableOffCommand = "Enable Off";
+
 struct CaptureResult {
-  int demod = 0;           // 1..4
-  std::size_t bytes = 0;   // CaptureLength
+  int demod = 0;          // 1..4
+  std::size_t bytes = 0;  // CaptureLength
   ConstellationCapture decoded;
 };
 
@@ -68,10 +73,10 @@ struct Outcome {
   // Every text the cycle put on a status line (Label49, or Label1 for a capture), in order.
   std::vector<std::string> statusTexts;
   std::optional<Identification> identification;  // query, TS off, output, store
-  std::optional<ReadResult> read;                 // read (ok only)
-  std::optional<ProgrammingResult> programming;   // programming (any kind)
-  std::optional<int> selectedOutput;              // output: 1..4 (ok only)
-  std::optional<CaptureResult> capture;           // capture (any kind but ReceiverMissing)
+  std::optional<ReadResult> read;                // read (ok only)
+  std::optional<ProgrammingResult> programming;  // programming (any kind)
+  std::optional<int> selectedOutput;             // output: 1..4 (ok only)
+  std::optional<CaptureResult> capture;          // capture (any kind but ReceiverMissing)
 
   bool ok() const { return kind == OutcomeKind::Ok; }
 };

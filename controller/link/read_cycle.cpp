@@ -16,7 +16,7 @@ void Controller::Read_Programming_Gomb() {
   state_.ProgramData = EncodeProgramData(records_, state_.panels, ToDayCount(clock_()));
   for (int d = 1; d <= kDemodCount; ++d) {
     PanelReport report;
-    if (panel(d).programming_mode) report.lockIndicator.caption = "PGM";
+    if (panel(d).programming_mode) report.lockIndicator.caption = kProgrammingCaption;
     report.memoLines = std::vector<std::string>{};
     view_.showPanelReport(d, report);
   }
@@ -24,42 +24,64 @@ void Controller::Read_Programming_Gomb() {
 }
 
 void Controller::ReadCommand() {
+  BeginCycle(CycleKind::Read);
   reply_.Clear();
-  view_.setStatusLine("Read Settings Command to " + state_.DeviceAddress);
+  Status(ReadStartText(state_.DeviceAddress));
   reply_.SetLength(0);
   if (!ActivateAndSend(BuildReadData())) {
-    view_.setStatusLine(kCommunicationError);
+    Status(kCommunicationError);
     Deactivate();
     StopRepetitionAfterFailure();
+    End(OutcomeKind::CommunicationError);
     return;
   }
   state_.StepCode = kStepNoAnswer;
   state_.ExchangeState = kExchangeReadData;
-  timers_.start(TimerId::Timer2, kReadTickMs);
+  Arm(TimerId::Timer2, kReadTickMs);
 }
 
 void Controller::StartProgramming() {
+  BeginCycle(CycleKind::Programming);
+  ProgrammingResult programming;
+  for (int d = 1; d <= kDemodCount; ++d) {
+    const PanelFacts& p = panel(d);
+    if (!p.programming_mode) continue;
+    programming.demods.push_back({.demod = d,
+                                  .slot = p.SelectedSlot,
+                                  .storeSettings = p.store_settings,
+                                  .standby = p.power_tag == 0});
+  }
+  Current()->programming = std::move(programming);
   reply_.Clear();
-  view_.setStatusLine("");
+  Status(kBlankStatus);
   reply_.SetLength(0);
   if (!ActivateAndSend(BuildEnableOn())) {
-    view_.setStatusLine(kCommunicationError);
+    Status(kCommunicationError);
     Deactivate();
     StopRepetitionAfterFailure();
+    End(OutcomeKind::CommunicationError);
     return;
   }
+  NoteCommandSent(kEnableOnCommand);
   state_.StepCode = kStepNoAnswer;
   state_.ExchangeState = kExchangeEnableOn;
-  timers_.start(TimerId::Timer2, kProgrammingStepMs);
+  Arm(TimerId::Timer2, kProgrammingStepMs);
+}
+
+void Controller::NoteCommandSent(const char* command) {
+  Outcome* outcome = Current();
+  if (outcome != nullptr && outcome->programming)
+    outcome->programming->commandsSent.push_back(command);
 }
 
 void Controller::Write_T2_Csenget() {
   switch (state_.StepCode) {
     case kStepNoAnswer:
-      view_.setStatusLine(kDeviceNotFoud);
+      Status(kDeviceNotFoud);
       timers_.stop(TimerId::Timer2);
       Deactivate();
       StopRepetitionAfterFailure();
+      End(OutcomeKind::NoAnswer);
       break;
     case kStepReadDataArrived:
       timers_.stop(TimerId::Timer2);
@@ -82,17 +104,20 @@ void Controller::Write_T2_Csenget() {
 
 void Controller::EvaluateReadData() {
   if (!HasReadDataTag(reply_.Bytes())) {
-    view_.setStatusLine(kUnknownMessage);
+    Status(kUnknownMessage);
+    End(OutcomeKind::UnknownMessage);
     return;
   }
   const std::optional<std::array<std::uint8_t, kReadDataSize>> payload =
       ReadDataPayload(reply_.Bytes());
   if (!payload) {
-    view_.setStatusLine(kUnknownMessage);
+    Status(kUnknownMessage);
+    End(OutcomeKind::UnknownMessage);
     return;
   }
   std::copy(payload->begin(), payload->end(), state_.ReadData.begin());
   HandOverToDecoding();
+  End(OutcomeKind::Ok);
 }
 
 void Controller::ProgrammingStep(int stepCode) {
@@ -102,29 +127,33 @@ void Controller::ProgrammingStep(int stepCode) {
         EndProgrammingWithSendFailure();
         return;
       }
+      NoteCommandSent(kLoadDataCommand);
       state_.ExchangeState = kExchangeLoadData;
       state_.StepCode = kStepLoadDataSent;
-      timers_.start(TimerId::Timer2, kLoadDataWaitMs);
+      Arm(TimerId::Timer2, kLoadDataWaitMs);
       break;
     case kStepLoadDataSent:
-      view_.setStatusLine(kDeviceNotFound);
+      Status(kDeviceNotFound);
       timers_.stop(TimerId::Timer2);
       Deactivate();
+      End(OutcomeKind::NoAnswer);
       break;
     case kStepLoadDataAcked:
       if (!ActivateAndSend(BuildEnableOff())) {
         EndProgrammingWithSendFailure();
         return;
       }
+      NoteCommandSent(kEnableOffCommand);
       state_.ExchangeState = kExchangeEnableOff;
       state_.StepCode = kStepEnableOffSent;
-      timers_.start(TimerId::Timer2, kProgrammingStepMs);
+      Arm(TimerId::Timer2, kProgrammingStepMs);
       break;
     case kStepEnableOffSent:
-      view_.setStatusLine(kDeviceNotFound);
+      Status(kDeviceNotFound);
       timers_.stop(TimerId::Timer2);
       Deactivate();
       StopRepetitionAfterFailure();
+      End(OutcomeKind::NoAnswer);
       break;
     case kStepEnableOffAcked:
       for (int d = 1; d <= kDemodCount; ++d) {
@@ -135,6 +164,7 @@ void Controller::ProgrammingStep(int stepCode) {
       }
       timers_.stop(TimerId::Timer2);
       Deactivate();
+      End(OutcomeKind::Ok);
       break;
     default:
       break;
@@ -144,10 +174,11 @@ void Controller::ProgrammingStep(int stepCode) {
 // A failed send of Load Data or Enable Off ends the cycle; left armed, Timer2 would retry the
 // send at every tick without end.
 void Controller::EndProgrammingWithSendFailure() {
-  view_.setStatusLine("Communication Error");
+  Status(kShortCommunicationError);
   timers_.stop(TimerId::Timer2);
   Deactivate();
   StopRepetitionAfterFailure();
+  End(OutcomeKind::CommunicationError);
 }
 
 }  // namespace quadctl::link

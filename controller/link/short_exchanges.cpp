@@ -6,13 +6,6 @@ namespace quadctl::link {
 
 namespace {
 
-std::string TypeLabelText(std::int32_t deviceType) {
-  std::string text = "Type: NQ-" + std::to_string(deviceType);
-  if (deviceType == 7316 || deviceType == 7416) text += "  FTA";
-  if (deviceType == 7317 || deviceType == 7417) text += "  CI";
-  return text;
-}
-
 // Out button of the output mask in byte 8 of a Query answer; other values press none.
 std::optional<int> OutputIndexOfMask(std::uint8_t mask) {
   switch (mask & 0x0F) {
@@ -35,20 +28,22 @@ void Controller::Query_Gomb() {
   timers_.stop(TimerId::Timer3);
   timers_.stop(TimerId::Timer4);
   SelectSingle();
+  BeginCycle(CycleKind::Query);
   reply_.Clear();
   state_.ExchangeState = kExchangeQuery;
-  view_.setConnectionLabels({.type = "Type:", .name = "Name:", .controller = std::nullopt});
-  view_.setStatusLine("Query Command to " + state_.DeviceAddress);
+  view_.setConnectionLabels({.type = kTypeLabel, .name = kNameLabel, .controller = std::nullopt});
+  Status(QueryStartText(state_.DeviceAddress));
   reply_.SetLength(0);
   if (!ActivateAndSend(BuildQuery())) reply_.SetLength(-1);
-  timers_.start(TimerId::Timer1, kQueryTickMs);
+  Arm(TimerId::Timer1, kQueryTickMs);
 }
 
-void Controller::BeginShortExchange(int exchangeState, const char* nameLabel) {
+void Controller::BeginShortExchange(CycleKind cycle, int exchangeState, const char* nameLabel) {
+  BeginCycle(cycle);
   reply_.Clear();
   state_.ExchangeState = exchangeState;
-  view_.setConnectionLabels({.type = "Type:", .name = nameLabel, .controller = std::nullopt});
-  view_.setStatusLine("");
+  view_.setConnectionLabels({.type = kTypeLabel, .name = nameLabel, .controller = std::nullopt});
+  Status(kBlankStatus);
   reply_.SetLength(0);
 }
 
@@ -56,13 +51,14 @@ void Controller::Timer1_csenget() {
   timers_.stop(TimerId::Timer1);
   Deactivate();
   if (reply_.Length() < 0) {
-    view_.setStatusLine(kCommunicationError);
+    Status(kCommunicationError);
+    End(OutcomeKind::CommunicationError);
     return;
   }
   if (reply_.Length() == 0) {
-    view_.setStatusLine(kDeviceNotFound);
-    if (state_.ExchangeState == kExchangeStoreSent)
-      view_.setStatusLine(" Stored process aborted !");
+    Status(kDeviceNotFound);
+    if (state_.ExchangeState == kExchangeStoreSent) Status(kStoredProcessAborted);
+    End(OutcomeKind::NoAnswer);
     return;
   }
   EvaluateShortReply();
@@ -72,6 +68,7 @@ void Controller::EvaluateShortReply() {
   const std::optional<ShortReply> reply = ReadShortReply(reply_.Bytes());
   if (!reply || reply->header == ReplyHeader::kUnrecognised) {
     view_.setConnectionLabels({.type = kUnknownMessage, .name = std::nullopt, .controller = {}});
+    End(OutcomeKind::UnknownMessage);
     return;
   }
   if (reply->header == ReplyHeader::kNqNet && reply->DeviceType) {
@@ -81,11 +78,16 @@ void Controller::EvaluateShortReply() {
     case kExchangeQuery:
       if (const std::optional<int> index = OutputIndexOfMask(reply->output_mask)) {
         view_.setOutputSelector({.asiVisible = std::nullopt, .pressedOutput = *index});
+        Outcome* outcome = Current();
+        if (outcome != nullptr && outcome->identification) {
+          outcome->identification->output = *index + 1;
+        }
       }
+      End(OutcomeKind::Ok);
       break;
     case kExchangeTsOff:
-      view_.setStatusLine("Do Not Send TS Command to " + state_.DeviceAddress +
-                          "            TS Sender(s) Switched Off.");
+      Status(TsOffDoneText(state_.DeviceAddress));
+      End(OutcomeKind::Ok);
       break;
     case kExchangeSetOutputPrepare:
       ContinueSetOutput();
@@ -94,7 +96,11 @@ void Controller::EvaluateShortReply() {
       FinishSetOutput();
       break;
     case kExchangeStoreAnswered:
-      view_.setStatusLine("Selector Position is stored");
+      Status(kSelectorStored);
+      End(OutcomeKind::Ok);
+      break;
+    case kExchangeStoreSent:  // an answer that did not confirm the store
+      End(OutcomeKind::NoAnswer);
       break;
     default:
       break;
@@ -103,13 +109,21 @@ void Controller::EvaluateShortReply() {
 
 void Controller::ShowIdentity(std::int32_t deviceType, const std::string& versionText) {
   state_.DeviceType = deviceType;
-  view_.setConnectionLabels({.type = TypeLabelText(deviceType),
-                             .name = "Name: " + LookupName(deviceType),
-                             .controller = std::nullopt});
+  const std::string name = LookupName(deviceType);
+  view_.setConnectionLabels(
+      {.type = TypeLabelText(deviceType), .name = NameLabelText(name), .controller = std::nullopt});
   view_.setOutputSelector({.asiVisible = !IsZentapFamily(deviceType), .pressedOutput = {}});
-  view_.setConnectionLabels({.type = std::nullopt,
-                             .name = std::nullopt,
-                             .controller = "NQ-Net Controller:  " + versionText});
+  view_.setConnectionLabels(
+      {.type = std::nullopt, .name = std::nullopt, .controller = ControllerLabelText(versionText)});
+  if (Outcome* outcome = Current()) {
+    Identification id;
+    id.deviceType = deviceType;
+    id.type = DeviceTypeText(deviceType);
+    id.name = name;
+    id.controllerVersion = versionText;
+    id.asiOutputs = !IsZentapFamily(deviceType);
+    outcome->identification = id;
+  }
 }
 
 }  // namespace quadctl::link

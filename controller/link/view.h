@@ -1,6 +1,6 @@
-// Everything the operator sees that the exchange cycles change. The Qt windows implement it for
-// the window, quadctl-cli prints it, tests record it. All texts are UTF-8 and exact: leading and
-// trailing blanks and TAB characters belong to them.
+// Everything the operator sees that the exchange cycles change, in the main window (MainView) and
+// the measuring window (MeasuringFeed). All texts are UTF-8 and exact: leading and trailing blanks
+// and TAB characters belong to them.
 #pragma once
 
 #include <array>
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "measuring/constellation_capture.h"
 #include "common/rgb.h"
+#include "measuring/constellation_capture.h"
 #include "status/measuring_report.h"
 #include "status/status_report.h"
 
@@ -68,33 +68,47 @@ struct MeasuringStatus {
   std::optional<std::string> comment;
 };
 
-class View {
+// The main window: what the exchange cycles change there. The Qt main window implements it,
+// quadctl-cli prints it, tests record it.
+class MainView {
  public:
-  virtual ~View() = default;
+  virtual ~MainView() = default;
 
-  // ---- main window -------------------------------------------------------------------------
   // Timer5's tick: ApplyPanelLayout for panels 1, 2, 3, 4 in the mode each is in.
   virtual void applyFirstLayout() = 0;
   // Status line Label49.
   virtual void setStatusLine(const std::string& text) = 0;
   virtual void setConnectionLabels(const ConnectionLabels& labels) = 0;
-  virtual void setActivityIndicator(Indicators which, Rgb colour) = 0;
+  // Activity indicator Panel9.
+  virtual void setActivityIndicator(Rgb colour) = 0;
   // Reset indicator Panel16 and whether the Reset button (Button4) is enabled.
   virtual void setResetIndicator(Rgb colour, bool resetButtonEnabled) = 0;
   // The whole main window enabled or disabled (during the first second of a reset).
   virtual void setMainWindowEnabled(bool enabled) = 0;
   virtual void setOutputSelector(const OutputSelectorView& selector) = 0;
-  // Monitoring mode in both windows: repetition on selects RadioButton3 (main) and RadioButton1
-  // (measuring) and disables Button11 and the measuring window's Read button; off selects
-  // "Single" (RadioButton4, RadioButton2) and enables both buttons.
+  // Monitoring mode: repetition on selects RadioButton3 and disables Button11; off selects
+  // "Single" (RadioButton4) and enables it.
   virtual void showMonitoringMode(bool repetitionOn) = 0;
   // Demodulator panel d (1..4).
   virtual void showPanelReport(int demod, const PanelReport& report) = 0;
+};
 
-  // ---- measuring window --------------------------------------------------------------------
+// What the cycles hand to the measuring window's logic (MeasuringControl), which the controller
+// feeds directly.
+class MeasuringFeed {
+ public:
+  virtual ~MeasuringFeed() = default;
+
+  // Activity indicator Panel6.
+  virtual void setMeasuringActivity(Rgb colour) = 0;
+  // Monitoring mode: repetition on selects RadioButton1 and disables the Read button; off selects
+  // "Single" (RadioButton2) and enables it.
+  virtual void setMeasuringMonitoring(bool repetitionOn) = 0;
   virtual void setMeasuringComment(const std::string& text) = 0;      // Label1
   virtual void setMeasuringOutputLabel(const std::string& text) = 0;  // Label15
   virtual void showMeasuringStatus(const MeasuringStatus& status) = 0;
+  // A constellation capture has begun (its end is showConstellationCapture).
+  virtual void captureStarted() = 0;
   // The end of a constellation capture: the bytes gathered (CaptureLength) and what
   // Decode_Constellation_Capture found; the samples are plotted without clearing the canvas.
   virtual void showConstellationCapture(std::size_t capturedBytes,

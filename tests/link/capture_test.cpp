@@ -1,4 +1,4 @@
-// The constellation capture: start and stop messages, the reception loop and its failures.
+// The constellation capture: start and stop messages, the polled reception and its failures.
 #include <gtest/gtest.h>
 
 #include "link_fakes.h"
@@ -31,8 +31,9 @@ struct Capture : ::testing::Test {
 TEST_F(Capture, FullCaptureStopsAtTheRequestedBytesAndDecodes) {
   for (int i = 0; i < 40; ++i) b.receiver.datagrams.push_back(SampleDatagram());
   b.controller.MeasureOnce();
+  b.FinishCapture();
   EXPECT_EQ(b.receiver.calls.front(), "start 0 59925 2000 1000 2000");
-  EXPECT_EQ(Count("receive 2000 1000"), 23);
+  EXPECT_EQ(Count("receive 2000 0"), 23);
   EXPECT_EQ(b.receiver.calls.back(), "stop");
   EXPECT_EQ(b.controller.captureBytes().size(), 23u * 1460u);
   ASSERT_EQ(b.view.captures.size(), 1u);
@@ -63,13 +64,15 @@ TEST_F(Capture, LibraryMissingStillSendsTheStopMessage) {
 TEST_F(Capture, ReceptionEndsOnSilenceTimeLimitOrFailedStart) {
   b.receiver.datagrams = {SampleDatagram(), SampleDatagram()};
   b.controller.CaptureConstellation();
+  b.FinishCapture();
   EXPECT_EQ(b.controller.captureBytes().size(), 2920u);
-  EXPECT_EQ(Count("receive"), 3);
+  EXPECT_EQ(b.Now(), kCapturePollMs + 1000) << "1000 ms of silence after the last datagram";
   EXPECT_TRUE(b.view.measuringComments.empty());
 
   b.receiver.calls.clear();
   b.receiver.whenEmpty = -1;
   b.controller.CaptureConstellation();
+  b.FinishCapture();
   EXPECT_EQ(b.controller.captureBytes().size(), 0u);
   EXPECT_EQ(b.receiver.calls.back(), "stop");
 
@@ -87,6 +90,7 @@ TEST_F(Capture, OversizedDatagramsAreCutAndZentapUsesItsMessages) {
   b.state().DeviceType = 7402;
   b.state().measuringDemod = 3;
   b.controller.CaptureConstellation();
+  b.FinishCapture();
   EXPECT_EQ(b.controller.captureBytes().size(), 2000u);
   ASSERT_EQ(b.link.sent.size(), 2u);
   EXPECT_EQ(b.link.sent[0].bytes.size(), 54u);
@@ -99,9 +103,105 @@ TEST_F(Capture, UnsentStartMessageIsReportedAndTheCaptureGoesOn) {
   b.link.failSend = true;
   b.receiver.datagrams = {SampleDatagram()};
   b.controller.CaptureConstellation();
+  b.FinishCapture();
   EXPECT_EQ(b.controller.captureBytes().size(), 1460u);
   EXPECT_EQ(b.view.measuringComments.size(), 2u) << "start and stop both failed";
   EXPECT_FALSE(b.link.active);
+}
+
+TEST_F(Capture, StepsOnTicksThatNeverWait) {
+  b.controller.CaptureConstellation();
+  EXPECT_TRUE(b.controller.captureRunning()) << "the call returns at once";
+  EXPECT_EQ(b.view.capturesStarted, 1);
+  EXPECT_EQ(b.link.sent.size(), 1u) << "the start message only";
+  EXPECT_EQ(Count("receive"), 0);
+
+  b.Advance(kCapturePollMs);
+  EXPECT_EQ(b.receiver.calls.back(), "receive 2000 0");
+  for (int i = 0; i < 10; ++i) b.receiver.datagrams.push_back(SampleDatagram());
+  b.Advance(900);  // silence ends 1000 ms after the last datagram, not after the first poll
+  b.receiver.datagrams.push_back(SampleDatagram());
+  b.Advance(kCapturePollMs);
+  EXPECT_EQ(b.controller.captureBytes().size(), 11u * 1460u);
+  b.Advance(999);
+  EXPECT_TRUE(b.controller.captureRunning());
+  b.Advance(kCapturePollMs);
+  EXPECT_FALSE(b.controller.captureRunning());
+  EXPECT_EQ(b.receiver.calls.back(), "stop");
+  EXPECT_EQ(b.link.sent.size(), 2u);
+  EXPECT_FALSE(b.timers.isActive(TimerId::CaptureTick));
+
+  ASSERT_EQ(b.outcomes.size(), 1u);
+  EXPECT_EQ(b.outcomes[0].cycle, CycleKind::Capture);
+  EXPECT_EQ(b.outcomes[0].kind, OutcomeKind::Ok);
+  ASSERT_TRUE(b.outcomes[0].capture);
+  EXPECT_EQ(b.outcomes[0].capture->demod, 2);
+  EXPECT_EQ(b.outcomes[0].capture->bytes, 11u * 1460u);
+  EXPECT_EQ(b.outcomes[0].capture->decoded.samples.size(), b.view.captures[0].second);
+}
+
+TEST_F(Capture, NoSecondCaptureWhileOneRuns) {
+  b.controller.Single_Continous(true);
+  b.controller.CaptureConstellation();
+  b.controller.MeasureOnce();
+  b.controller.CaptureConstellation();
+  b.Advance(1000);  // a Timer3 tick on the way
+  EXPECT_EQ(Count("start"), 1);
+  EXPECT_EQ(b.view.capturesStarted, 1);
+  b.FinishCapture();
+  EXPECT_EQ(b.link.sent.size(), 2u);
+  EXPECT_EQ(b.outcomes.size(), 1u);
+}
+
+TEST_F(Capture, CancelStopsTheStreamAndHandsTheOutcomeOver) {
+  b.receiver.datagrams = {SampleDatagram()};
+  b.controller.CaptureConstellation();
+  b.Advance(kCapturePollMs);
+  b.controller.CancelCapture();
+  EXPECT_FALSE(b.controller.captureRunning());
+  EXPECT_EQ(b.receiver.calls.back(), "stop");
+  ASSERT_EQ(b.link.sent.size(), 2u);
+  EXPECT_EQ(Code(b.link.sent[1].bytes), (std::pair{0x01, 0x00}));
+  ASSERT_EQ(b.view.captures.size(), 1u) << "what was gathered is shown";
+  EXPECT_EQ(b.view.captures[0].first, 1460u);
+  ASSERT_EQ(b.outcomes.size(), 1u);
+  EXPECT_EQ(b.outcomes[0].kind, OutcomeKind::Superseded);
+  b.controller.CancelCapture();
+  b.Advance(3000);
+  EXPECT_EQ(b.outcomes.size(), 1u);
+  EXPECT_EQ(b.link.sent.size(), 2u);
+
+  // A command while a capture runs ends the capture first, stop message included.
+  b.controller.CaptureConstellation();
+  b.controller.Query_Gomb();
+  ASSERT_EQ(b.outcomes.size(), 2u);
+  EXPECT_EQ(b.outcomes[1].kind, OutcomeKind::Superseded);
+  ASSERT_EQ(b.link.sent.size(), 5u);
+  EXPECT_EQ(Code(b.link.sent[3].bytes), (std::pair{0x01, 0x00}));
+  EXPECT_EQ(Code(b.link.sent[4].bytes), (std::pair{0x00, 0x00}));
+}
+
+TEST_F(Capture, EmptyOrImpossibleCapturesAreFailures) {
+  b.controller.CaptureConstellation();
+  b.FinishCapture();
+  EXPECT_EQ(b.outcomes.back().kind, OutcomeKind::NoSamples);
+  EXPECT_TRUE(b.outcomes.back().statusTexts.empty());
+  EXPECT_EQ(b.view.captures.back(), (std::pair<std::size_t, std::size_t>{0, 0}));
+
+  b.receiver.isBound = false;
+  b.controller.CaptureConstellation();
+  EXPECT_EQ(b.outcomes.back().kind, OutcomeKind::ReceiverMissing);
+  EXPECT_FALSE(b.outcomes.back().capture);
+  EXPECT_EQ(b.outcomes.back().statusTexts, (std::vector<std::string>{kCaptureError}));
+
+  b.receiver.isBound = true;
+  b.link.failSend = true;
+  b.receiver.datagrams = {SampleDatagram()};
+  b.controller.CaptureConstellation();
+  b.FinishCapture();
+  EXPECT_EQ(b.outcomes.back().kind, OutcomeKind::CommunicationError);
+  EXPECT_EQ(b.outcomes.back().capture->bytes, 1460u);
+  EXPECT_EQ(b.outcomes.size(), 3u);
 }
 
 }  // namespace

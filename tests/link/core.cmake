@@ -6,6 +6,7 @@ quadctl_add_gtest(link_core_test
     ${CMAKE_CURRENT_LIST_DIR}/programming_cycle_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/general_controls_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/capture_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cycle_outcome_test.cpp
   LIBS quadctl_link
   LABELS link)
 

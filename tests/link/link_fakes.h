@@ -77,13 +77,10 @@ class FakeLink : public Link {
   }
   void deactivate() override { active = false; }
   bool isActive() const override { return active; }
-  bool send(std::span<const std::uint8_t> bytes, const std::string& host, std::uint16_t port,
-            std::string* error) override {
+  bool send(std::span<const std::uint8_t> bytes, const std::string& host,
+            std::uint16_t port) override {
     ByteVec copy(bytes.begin(), bytes.end());
-    if (failSend || (failIf && failIf(copy))) {
-      if (error) *error = "refused";
-      return false;
-    }
+    if (failSend || (failIf && failIf(copy))) return false;
     sent.push_back({*now, copy, host, port});
     if (unit) {
       for (Reply& r : unit(copy)) pending.emplace_back(*now + r.delayMs, std::move(r.bytes));
@@ -126,9 +123,12 @@ class FakeReceiver : public SampleReceiver {
   }
 };
 
-class RecordingView : public View {
+// Records both windows' parts; the measuring part is also handed on to `next` when set (the
+// measuring window's logic).
+class RecordingView : public MainView, public MeasuringFeed {
  public:
   const long long* now = nullptr;
+  MeasuringFeed* next = nullptr;
   std::vector<std::pair<long long, std::string>> statusLines;
   std::string typeLabel = "Type:";
   std::string nameLabel = "Name:";
@@ -145,6 +145,7 @@ class RecordingView : public View {
   std::vector<std::string> outputLabels;
   std::vector<MeasuringStatus> measuringStatuses;
   std::vector<std::pair<std::size_t, std::size_t>> captures;  // bytes, samples
+  int capturesStarted = 0;
   int firstLayouts = 0;
 
   std::string Status() const { return statusLines.empty() ? "Comment" : statusLines.back().second; }
@@ -156,10 +157,7 @@ class RecordingView : public View {
     if (labels.name) nameLabel = *labels.name;
     if (labels.controller) controllerLabel = *labels.controller;
   }
-  void setActivityIndicator(Indicators which, Rgb colour) override {
-    if (which != Indicators::Measuring) mainActivity.push_back(colour);
-    if (which != Indicators::Main) measuringActivity.push_back(colour);
-  }
+  void setActivityIndicator(Rgb colour) override { mainActivity.push_back(colour); }
   void setResetIndicator(Rgb colour, bool enabled) override {
     resetIndicator.emplace_back(colour, enabled);
   }
@@ -172,14 +170,33 @@ class RecordingView : public View {
   void showPanelReport(int demod, const PanelReport& report) override {
     panelReports.emplace_back(demod, report);
   }
-  void setMeasuringComment(const std::string& text) override { measuringComments.push_back(text); }
-  void setMeasuringOutputLabel(const std::string& text) override { outputLabels.push_back(text); }
+  void setMeasuringActivity(Rgb colour) override {
+    measuringActivity.push_back(colour);
+    if (next != nullptr) next->setMeasuringActivity(colour);
+  }
+  void setMeasuringMonitoring(bool on) override {
+    if (next != nullptr) next->setMeasuringMonitoring(on);
+  }
+  void setMeasuringComment(const std::string& text) override {
+    measuringComments.push_back(text);
+    if (next != nullptr) next->setMeasuringComment(text);
+  }
+  void setMeasuringOutputLabel(const std::string& text) override {
+    outputLabels.push_back(text);
+    if (next != nullptr) next->setMeasuringOutputLabel(text);
+  }
   void showMeasuringStatus(const MeasuringStatus& status) override {
     measuringStatuses.push_back(status);
+    if (next != nullptr) next->showMeasuringStatus(status);
+  }
+  void captureStarted() override {
+    ++capturesStarted;
+    if (next != nullptr) next->captureStarted();
   }
   void showConstellationCapture(std::size_t bytes,
                                 const quadctl::ConstellationCapture& decoded) override {
     captures.emplace_back(bytes, decoded.samples.size());
+    if (next != nullptr) next->showConstellationCapture(bytes, decoded);
   }
 };
 
@@ -192,17 +209,26 @@ struct Bench {
   FakeReceiver receiver;
   RecordingView view;
   Controller controller{records, formats, timers, link, receiver, view};
+  std::vector<Outcome> outcomes;  // every outcome handed over, in order
 
   Bench() {
     link.now = &timers.now;
     view.now = &timers.now;
     receiver.now = &timers.now;
+    controller.setMeasuringFeed(&view);
+    controller.setMonotonicClock([this] { return timers.now; });
+    controller.addOutcomeListener([this](const Outcome& o) { outcomes.push_back(o); });
     controller.state().DeviceAddress = "127.0.0.9";
     controller.setClock([] { return LocalDateTime{2026, 12, 7, 12, 0, 0, 0}; });
   }
 
   ControllerState& state() { return controller.state(); }
   long long Now() const { return timers.now; }
+
+  // Lets a running capture poll until it ends.
+  void FinishCapture() {
+    while (controller.captureRunning()) Advance(kCapturePollMs);
+  }
 
   // Moves time forward to now + ms, delivering datagrams and firing timers in time order
   // (a datagram due at the same instant as a tick arrives first).

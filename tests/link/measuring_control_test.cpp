@@ -209,6 +209,7 @@ TEST_F(MeasuringWindowLogic, ReadInConstellationCapturesWithTheBusyCursor) {
   b.control.Measured_parameter_radiogroup(2);
   b.receiver.datagrams.push_back(ByteVec(1460, 0x11));
   b.control.Read_gomb();
+  b.FinishCapture();
   EXPECT_EQ(b.window.busy, (std::vector<bool>{true, false}));
   EXPECT_EQ(b.receiver.calls.back(), "stop");
   EXPECT_EQ(b.SentWithCode(0x09, 0x07), 0);
@@ -224,9 +225,10 @@ TEST_F(MeasuringWindowLogic, RepetitionTicksShowTheBusyCursorOnlyWhileTheyCaptur
   b.control.Measured_parameter_radiogroup(2);
   b.receiver.datagrams.push_back(ByteVec(1460, 0x11));
   b.control.OnControllerTimer(TimerId::Timer3);
+  EXPECT_EQ(b.view.mainActivity.back(), kActivityActive) << "a tick lights both indicators";
+  b.FinishCapture();
   EXPECT_EQ(b.window.busy, (std::vector<bool>{true, false}));
   EXPECT_EQ(b.view.captures.size(), 1u);
-  EXPECT_EQ(b.view.mainActivity.back(), kActivityActive) << "a tick lights both indicators";
 
   b.control.OnControllerTimer(TimerId::Timer4);  // other ticks just pass on
   EXPECT_EQ(b.view.measuringActivity.back(), kActivityIdle);

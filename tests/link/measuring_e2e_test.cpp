@@ -35,25 +35,30 @@ quint16 FreePort() {
   return socket.localPort();
 }
 
-// The main window's view reduced to what these tests need: the status line, and the measuring
-// window's part handed on as the main window hands it on.
-class ForwardingView final : public link::View {
+// The main window's view reduced to what these tests need: the status line.
+class StatusLineView final : public link::MainView {
  public:
-  link::View* measuring = nullptr;
   std::vector<std::string> statusLines;
-  std::vector<bool> busyAtCapture;  // the wait cursor up when a capture's result arrives
 
   void applyFirstLayout() override {}
   void setStatusLine(const std::string& text) override { statusLines.push_back(text); }
   void setConnectionLabels(const link::ConnectionLabels&) override {}
-  void setActivityIndicator(link::Indicators which, link::Rgb colour) override {
-    if (which != link::Indicators::Main) measuring->setActivityIndicator(which, colour);
-  }
+  void setActivityIndicator(link::Rgb) override {}
   void setResetIndicator(link::Rgb, bool) override {}
   void setMainWindowEnabled(bool) override {}
   void setOutputSelector(const link::OutputSelectorView&) override {}
-  void showMonitoringMode(bool on) override { measuring->showMonitoringMode(on); }
+  void showMonitoringMode(bool) override {}
   void showPanelReport(int, const link::PanelReport&) override {}
+};
+
+// The measuring window's feed, handed on to its logic, noting the cursor at each capture's end.
+class ForwardingFeed final : public link::MeasuringFeed {
+ public:
+  link::MeasuringFeed* measuring = nullptr;
+  std::vector<bool> busyAtCapture;  // the wait cursor up when a capture's result arrives
+
+  void setMeasuringActivity(link::Rgb colour) override { measuring->setMeasuringActivity(colour); }
+  void setMeasuringMonitoring(bool on) override { measuring->setMeasuringMonitoring(on); }
   void setMeasuringComment(const std::string& text) override {
     measuring->setMeasuringComment(text);
   }
@@ -63,6 +68,7 @@ class ForwardingView final : public link::View {
   void showMeasuringStatus(const link::MeasuringStatus& status) override {
     measuring->showMeasuringStatus(status);
   }
+  void captureStarted() override { measuring->captureStarted(); }
   void showConstellationCapture(std::size_t bytes,
                                 const quadctl::ConstellationCapture& decoded) override {
     const QCursor* cursor = QApplication::overrideCursor();
@@ -101,7 +107,8 @@ class MeasuringEndToEnd : public ::testing::Test {
     MainWindowHooks hooks;
     hooks.window = &main_;
     platform_ = std::make_unique<MeasuringPlatform>(*controller_, formats_, hooks);
-    view_.measuring = &platform_->view();
+    feed_.measuring = &platform_->control();
+    controller_->setMeasuringFeed(&feed_);
     // As the program delivers ticks: through the measuring window's logic.
     timers_->setHandler([this](link::TimerId id) { platform_->control().OnControllerTimer(id); });
     form_ = platform_->window();
@@ -129,7 +136,8 @@ class MeasuringEndToEnd : public ::testing::Test {
 
   ConfigRecords records_{};
   FixedRegionalFormats formats_{'.'};
-  ForwardingView view_;
+  StatusLineView view_;
+  ForwardingFeed feed_;
   std::unique_ptr<link::UdpLink> link_;
   std::unique_ptr<link::QtTimerService> timers_;
   std::unique_ptr<link::OvelricReceiver> receiver_;
@@ -173,7 +181,8 @@ TEST_F(MeasuringEndToEnd, TsBerRepetitionAddsOneSampleEverySecond) {
 
 TEST_F(MeasuringEndToEnd, OneConstellationCaptureLandsOnTheSixtyFourQamCrosses) {
   Button("RadioGroup2_2")->click();
-  Button("Button5")->click();  // returns when the capture has ended
+  Button("Button5")->click();  // the capture runs on the event loop
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller_->captureRunning(); }, kWaitMs));
   ASSERT_TRUE(QTest::qWaitFor([&] { return Received("stop-ts") == 1; }, kWaitMs));
   EXPECT_EQ(Received("send-ts"), 1);
   EXPECT_NE(Text("Label1"), kCaptureError);
@@ -220,11 +229,12 @@ TEST_F(MeasuringEndToEnd, OneConstellationCaptureLandsOnTheSixtyFourQamCrosses) 
 TEST_F(MeasuringEndToEnd, RepetitionTicksInConstellationCaptureUnderTheBusyCursor) {
   Button("RadioGroup2_2")->click();
   Button("RadioButton1")->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view_.busyAtCapture.size() >= 2; }, 2 * kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return feed_.busyAtCapture.size() >= 2; }, 2 * kWaitMs));
   Button("RadioButton2")->click();
-  EXPECT_EQ(view_.busyAtCapture, std::vector<bool>(view_.busyAtCapture.size(), true));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller_->captureRunning(); }, kWaitMs));
+  EXPECT_EQ(feed_.busyAtCapture, std::vector<bool>(feed_.busyAtCapture.size(), true));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "restored after each capture";
-  const int captures = static_cast<int>(view_.busyAtCapture.size());
+  const int captures = static_cast<int>(feed_.busyAtCapture.size());
   EXPECT_TRUE(QTest::qWaitFor([&] { return Received("stop-ts") == captures; }, kWaitMs));
   EXPECT_EQ(Received("send-ts"), captures);
 }

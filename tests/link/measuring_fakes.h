@@ -25,6 +25,8 @@ class RecordingMeasuringView : public MeasuringView {
   std::vector<MeasuredParameter> measured;
   std::vector<std::string> continuousCaptions;
   std::vector<bool> busy;
+  std::vector<Rgb> readIndicator;
+  std::vector<bool> monitoring;
 
   void setCaption(const std::string& text) override {
     Log("caption");
@@ -70,6 +72,8 @@ class RecordingMeasuringView : public MeasuringView {
     Log("measured");
     measured.push_back(parameter);
   }
+  void setReadIndicator(Rgb colour) override { readIndicator.push_back(colour); }
+  void setMonitoring(bool on) override { monitoring.push_back(on); }
   void setContinuousCaptions(const std::string& text) override {
     Log("continuous");
     continuousCaptions.push_back(text);
@@ -99,6 +103,8 @@ class RecordingMeasuringView : public MeasuringView {
 struct MeasuringBench : Bench {
   RecordingMeasuringView window;
   MeasuringControl control{controller, window, formats};
+
+  MeasuringBench() { view.next = &control; }
 
   int SentWithCode(int first, int second) const {
     int n = 0;

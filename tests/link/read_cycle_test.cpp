@@ -133,6 +133,15 @@ TEST_F(ReadCycle, RepetitionIntervalAndConstellationTicks) {
   EXPECT_EQ(b.view.captures.size(), 1u);
 }
 
+TEST_F(ReadCycle, NewIntervalInSingleStartsNoRepetition) {
+  b.controller.SetRepetitionInterval(3000);
+  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
+  b.Advance(10000);
+  EXPECT_EQ(ReadsSent(), 0);
+  b.controller.Single_Continous(true);
+  EXPECT_EQ(b.timers.interval(TimerId::Timer3), 3000) << "the interval was kept for later";
+}
+
 TEST_F(ReadCycle, SendFailureStopsRepetitionAtOnce) {
   b.controller.Single_Continous(true);
   b.link.failSend = true;

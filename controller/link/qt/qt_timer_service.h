@@ -1,4 +1,5 @@
-// The seven window timers as QTimers with Qt::PreciseTimer on the Qt event loop.
+// The seven window timers and the capture's poll timer as QTimers with Qt::PreciseTimer on the Qt
+// event loop.
 #pragma once
 
 #include <QObject>

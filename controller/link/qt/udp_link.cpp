@@ -9,10 +9,6 @@ namespace quadctl::link {
 
 namespace {
 constexpr qint64 kMaxDatagram = 8192;
-
-void SetError(std::string* error, const std::string& text) {
-  if (error) *error = text;
-}
 }  // namespace
 
 std::optional<std::uint32_t> ResolveIpv4(const std::string& host) {
@@ -66,19 +62,16 @@ bool UdpLink::isActive() const {
   return socket_ != nullptr;
 }
 
-bool UdpLink::send(std::span<const std::uint8_t> bytes, const std::string& host, std::uint16_t port,
-                   std::string* error) {
+bool UdpLink::send(std::span<const std::uint8_t> bytes, const std::string& host,
+                   std::uint16_t port) {
   if (socket_ == nullptr) {
-    SetError(error, "socket not active");
     return false;
   }
   const std::optional<std::uint32_t> address = ResolveIpv4(host);
   if (!address) {
-    SetError(error, "cannot resolve " + host);
     return false;
   }
   if (!SendAllowed(*address, loopbackOnly_)) {
-    SetError(error, "refused: " + host + " is outside 127.0.0.0/8 (QUADCTL_LOOPBACK_ONLY=1)");
     return false;
   }
   ownAddress_ = LocalAddressToward(*address, port);
@@ -86,7 +79,6 @@ bool UdpLink::send(std::span<const std::uint8_t> bytes, const std::string& host,
       socket_->writeDatagram(reinterpret_cast<const char*>(bytes.data()),
                              static_cast<qint64>(bytes.size()), QHostAddress(*address), port);
   if (written != static_cast<qint64>(bytes.size())) {
-    SetError(error, socket_->errorString().toStdString());
     return false;
   }
   return true;

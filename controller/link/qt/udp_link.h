@@ -30,8 +30,8 @@ class UdpLink final : public QObject, public Link {
   bool activate(std::uint16_t localPort) override;
   void deactivate() override;
   bool isActive() const override;
-  bool send(std::span<const std::uint8_t> bytes, const std::string& host, std::uint16_t port,
-            std::string* error = nullptr) override;
+  bool send(std::span<const std::uint8_t> bytes, const std::string& host,
+            std::uint16_t port) override;
 
  private:
   void readPending();

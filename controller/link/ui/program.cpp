@@ -48,9 +48,9 @@ Program::Program(const QString& appDir, bool loopbackOnly, ShellServices service
   };
   measuring_ =
       std::make_unique<measuring::ui::MeasuringPlatform>(*controller_, *formats_, std::move(hooks));
-  view_->setMeasuringView(&measuring_->view());
-  // Ticks pass through the measuring window's logic, so that a repetition tick that captures a
-  // constellation shows the busy cursor. Timers started so far fire only from the event loop.
+  controller_->setMeasuringFeed(&measuring_->control());
+  // Ticks pass through the measuring window's logic. Timers started so far fire only from the
+  // event loop.
   timers_->setHandler([this](link::TimerId id) { measuring_->control().OnControllerTimer(id); });
   QObject::connect(window_.get(), &TFormO::measuringPlatformRequested, measuring_.get(),
                    [this](int demod) { measuring_->Open_Measuring_Platform(demod); });

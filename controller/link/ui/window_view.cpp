@@ -46,13 +46,8 @@ void WindowView::setConnectionLabels(const link::ConnectionLabels& labels) {
   if (labels.controller) group->controllerLabel()->setText(Text(*labels.controller));
 }
 
-void WindowView::setActivityIndicator(link::Indicators which, link::Rgb colour) {
-  if (which != link::Indicators::Measuring) {
-    window_.monitoring()->activityIndicator()->setColour(colour.ToHex());
-  }
-  if (which != link::Indicators::Main && measuring_ != nullptr) {
-    measuring_->setActivityIndicator(link::Indicators::Measuring, colour);
-  }
+void WindowView::setActivityIndicator(link::Rgb colour) {
+  window_.monitoring()->activityIndicator()->setColour(colour.ToHex());
 }
 
 void WindowView::setResetIndicator(link::Rgb colour, bool resetButtonEnabled) {
@@ -71,7 +66,6 @@ void WindowView::setOutputSelector(const link::OutputSelectorView& selector) {
 
 void WindowView::showMonitoringMode(bool repetitionOn) {
   window_.monitoring()->showRepetition(repetitionOn);
-  if (measuring_ != nullptr) measuring_->showMonitoringMode(repetitionOn);
 }
 
 void WindowView::showPanelReport(int demod, const link::PanelReport& report) {
@@ -98,23 +92,6 @@ void WindowView::showPanelReport(int demod, const link::PanelReport& report) {
     p->setBoxEnabled(PanelBox::kHierarchy, *report.modulationBoxEnabled);
   }
   if (report.identifier) p->setIdentifierText(Text(*report.identifier));
-}
-
-void WindowView::setMeasuringComment(const std::string& text) {
-  if (measuring_ != nullptr) measuring_->setMeasuringComment(text);
-}
-
-void WindowView::setMeasuringOutputLabel(const std::string& text) {
-  if (measuring_ != nullptr) measuring_->setMeasuringOutputLabel(text);
-}
-
-void WindowView::showMeasuringStatus(const link::MeasuringStatus& status) {
-  if (measuring_ != nullptr) measuring_->showMeasuringStatus(status);
-}
-
-void WindowView::showConstellationCapture(std::size_t capturedBytes,
-                                          const quadctl::ConstellationCapture& decoded) {
-  if (measuring_ != nullptr) measuring_->showConstellationCapture(capturedBytes, decoded);
 }
 
 }  // namespace quadctl::ui

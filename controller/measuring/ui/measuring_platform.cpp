@@ -45,29 +45,12 @@ void MeasuringPlatform::connectActions() {
   connect(f, &TFormDp::repetitionChosen, this, [c](int i) { c->RepetitionTime_1_3(i); });
 }
 
-void MeasuringPlatform::setActivityIndicator(link::Indicators which, link::Rgb colour) {
-  if (which != link::Indicators::Main) form_->setReadIndicator(ToQColor(colour));
+void MeasuringPlatform::setReadIndicator(link::Rgb colour) {
+  form_->setReadIndicator(ToQColor(colour));
 }
 
-void MeasuringPlatform::showMonitoringMode(bool repetitionOn) {
+void MeasuringPlatform::setMonitoring(bool repetitionOn) {
   form_->setMonitoring(repetitionOn);
-}
-
-void MeasuringPlatform::setMeasuringComment(const std::string& text) {
-  setComment(text);
-}
-
-void MeasuringPlatform::setMeasuringOutputLabel(const std::string& text) {
-  setOutputLine(text);
-}
-
-void MeasuringPlatform::showMeasuringStatus(const link::MeasuringStatus& status) {
-  control_->ShowStatus(status);
-}
-
-void MeasuringPlatform::showConstellationCapture(std::size_t capturedBytes,
-                                                 const quadctl::ConstellationCapture& decoded) {
-  control_->ShowCapture(capturedBytes, decoded);
 }
 
 void MeasuringPlatform::setCaption(const std::string& text) {

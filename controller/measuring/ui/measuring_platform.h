@@ -22,9 +22,9 @@ struct MainWindowHooks {
 };
 
 // The measuring platform window bound to the controller core: creates TFormDp (hidden, mask
-// drawn), routes its actions to MeasuringControl, and is the measuring part of the core's View
-// (pass `view()` to the main window's view so the cycles reach this window).
-class MeasuringPlatform final : public QObject, public link::View, public link::MeasuringView {
+// drawn), routes its actions to MeasuringControl and shows what it is told (give `control()` to
+// Controller::setMeasuringFeed so the cycles reach this window).
+class MeasuringPlatform final : public QObject, public link::MeasuringView {
   Q_OBJECT
  public:
   MeasuringPlatform(link::Controller& controller, const RegionalFormats& formats,
@@ -33,30 +33,14 @@ class MeasuringPlatform final : public QObject, public link::View, public link::
 
   TFormDp* window() const { return form_.get(); }
   link::MeasuringControl& control() { return *control_; }
-  link::View& view() { return *this; }
 
   // Measuring_Platform1 ... Measuring_Platform4 of the main window.
   void Open_Measuring_Platform(int demod) { control_->Open_Measuring_Platform(demod); }
 
-  // ---- link::View: the measuring window's part -----------------------------------------------
-  void setActivityIndicator(link::Indicators which, link::Rgb colour) override;
-  void showMonitoringMode(bool repetitionOn) override;
-  void setMeasuringComment(const std::string& text) override;
-  void setMeasuringOutputLabel(const std::string& text) override;
-  void showMeasuringStatus(const link::MeasuringStatus& status) override;
-  void showConstellationCapture(std::size_t capturedBytes,
-                                const quadctl::ConstellationCapture& decoded) override;
-  // The main window's part is the main window's own view.
-  void applyFirstLayout() override {}
-  void setStatusLine(const std::string&) override {}
-  void setConnectionLabels(const link::ConnectionLabels&) override {}
-  void setResetIndicator(link::Rgb, bool) override {}
-  void setMainWindowEnabled(bool) override {}
-  void setOutputSelector(const link::OutputSelectorView&) override {}
-  void showPanelReport(int, const link::PanelReport&) override {}
-
   // ---- link::MeasuringView --------------------------------------------------------------------
   void setCaption(const std::string& text) override;
+  void setReadIndicator(link::Rgb colour) override;
+  void setMonitoring(bool repetitionOn) override;
   void setComment(const std::string& text) override;
   void setOutputLine(const std::string& text) override;
   void setNamedText(const std::string& widget, const std::string& text) override;

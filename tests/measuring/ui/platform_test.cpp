@@ -17,39 +17,6 @@ using link::testing::FakeReceiver;
 using link::testing::FakeTimers;
 using link::testing::RecordingView;
 
-// Records like the test view and hands the measuring window's part on, as the main window's
-// view does.
-struct TeeView : RecordingView {
-  link::View* measuring = nullptr;
-  void setActivityIndicator(link::Indicators which, link::Rgb colour) override {
-    RecordingView::setActivityIndicator(which, colour);
-    if (measuring != nullptr && which != link::Indicators::Main) {
-      measuring->setActivityIndicator(which, colour);
-    }
-  }
-  void showMonitoringMode(bool on) override {
-    RecordingView::showMonitoringMode(on);
-    if (measuring != nullptr) measuring->showMonitoringMode(on);
-  }
-  void setMeasuringComment(const std::string& text) override {
-    RecordingView::setMeasuringComment(text);
-    if (measuring != nullptr) measuring->setMeasuringComment(text);
-  }
-  void setMeasuringOutputLabel(const std::string& text) override {
-    RecordingView::setMeasuringOutputLabel(text);
-    if (measuring != nullptr) measuring->setMeasuringOutputLabel(text);
-  }
-  void showMeasuringStatus(const link::MeasuringStatus& status) override {
-    RecordingView::showMeasuringStatus(status);
-    if (measuring != nullptr) measuring->showMeasuringStatus(status);
-  }
-  void showConstellationCapture(std::size_t bytes,
-                                const quadctl::ConstellationCapture& decoded) override {
-    RecordingView::showConstellationCapture(bytes, decoded);
-    if (measuring != nullptr) measuring->showConstellationCapture(bytes, decoded);
-  }
-};
-
 // The controller on fake timers, socket and receive library; time moves only by Advance.
 struct Bench {
   ConfigRecords records{};
@@ -57,13 +24,15 @@ struct Bench {
   FakeTimers timers;
   FakeLink link;
   FakeReceiver receiver;
-  TeeView view;
+  RecordingView view;
   link::Controller controller{records, formats, timers, link, receiver, view};
 
   Bench() {
     link.now = &timers.now;
     view.now = &timers.now;
     receiver.now = &timers.now;
+    controller.setMeasuringFeed(&view);
+    controller.setMonotonicClock([this] { return timers.now; });
     controller.state().DeviceAddress = "127.0.0.9";
   }
   link::ControllerState& state() { return controller.state(); }
@@ -105,7 +74,7 @@ struct Platform : ::testing::Test {
     hooks.setAllPanelsReadOnly = [this] { ++readOnlyCalls; };
     hooks.setContinuousCaption = [this](const QString& text) { mainCaption = text; };
     platform = std::make_unique<MeasuringPlatform>(b.controller, b.formats, hooks);
-    b.view.measuring = &platform->view();
+    b.view.next = &platform->control();
     form = platform->window();
     main.move(40, 30);
     main.show();
@@ -119,7 +88,7 @@ struct Platform : ::testing::Test {
   void Sample(double v, std::int32_t c) {
     link::MeasuringStatus status;
     status.berSample = link::MeasuringStatus::BerSample{v, c};
-    platform->view().showMeasuringStatus(status);
+    platform->control().showMeasuringStatus(status);
   }
 };
 
@@ -255,7 +224,7 @@ TEST_F(Platform, StatusLinesBarAndLockPanelReachTheirWidgets) {
   status.snBarPosition = 24;
   status.lockPanel = link::IndicatorUpdate{"Locked-TPS", link::Rgb::FromHex(0x80F040), {}};
   status.comment = "Comment: OFDM Demodulator does not working !";
-  platform->view().showMeasuringStatus(status);
+  platform->control().showMeasuringStatus(status);
   EXPECT_EQ(Text("Label9"), "Sychronisation (s1 .. s8): \t\t\t00110101");
   EXPECT_EQ(Text("Label26"), "S/N :  24.1 dB");
   EXPECT_EQ(form->findChild<QLabel*>("Label2")->property("tag").toInt(), 23);
@@ -270,10 +239,10 @@ TEST_F(Platform, CapturesPlotRedUntilTheMaskChanges) {
   platform->Open_Measuring_Platform(1);
   quadctl::ConstellationCapture first;
   first.samples = {{13, 13}};
-  platform->view().showConstellationCapture(1460, first);
+  platform->control().ShowCapture(1460, first);
   quadctl::ConstellationCapture second;
   second.samples = {{-39, -65}};
-  platform->view().showConstellationCapture(1460, second);
+  platform->control().ShowCapture(1460, second);
   const QImage& image = form->canvas()->image();
   EXPECT_EQ(image.pixel(162, 137) | 0xFF000000, qRgb(0xFF, 0, 0));
   EXPECT_EQ(image.pixel(110, 215) | 0xFF000000, qRgb(0xFF, 0, 0));
