@@ -41,6 +41,7 @@ class Session {
         text_(text),
         json_(json),
         controller_(settings.records, formats_, timers_, link_, receiver_, view_) {
+    controller_.setMeasuringFeed(&view_);
     timers_.setHandler([this](TimerId id) { controller_.onTimer(id); });
     link_.setDatagramHandler(
         [this](std::span<const std::uint8_t> d) { controller_.onDatagram(d); });
@@ -129,6 +130,7 @@ class Session {
     controller_.state().measuredParameter = MeasuredParameter::Constellation;
     if (!receiver_.bound()) text_ << "library: " << receiver_.loadError() << std::endl;
     controller_.CaptureConstellation();
+    WaitUntil([this] { return !controller_.captureRunning(); });
     if (!c.png.empty() && !WriteConstellationPng(c.png, c.mask, view_.lastCapture())) {
       view_.setMeasuringComment("Unable to write to " + c.png);
       return false;

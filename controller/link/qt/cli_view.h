@@ -26,7 +26,7 @@ struct CliPanel {
   std::string identifier;
 };
 
-class CliView final : public View {
+class CliView final : public MainView, public MeasuringFeed {
  public:
   explicit CliView(std::ostream& out) : out_(out) {}
 
@@ -53,11 +53,14 @@ class CliView final : public View {
   void applyFirstLayout() override {}
   void setStatusLine(const std::string& text) override;
   void setConnectionLabels(const ConnectionLabels& labels) override;
-  void setActivityIndicator(Indicators, Rgb) override {}
+  void setActivityIndicator(Rgb) override {}
   void setResetIndicator(Rgb colour, bool resetButtonEnabled) override;
   void setMainWindowEnabled(bool) override {}
   void setOutputSelector(const OutputSelectorView& selector) override;
   void showMonitoringMode(bool) override {}
+  void setMeasuringActivity(Rgb) override {}
+  void setMeasuringMonitoring(bool) override {}
+  void captureStarted() override {}
   void showPanelReport(int demod, const PanelReport& report) override;
   void setMeasuringComment(const std::string& text) override;
   void setMeasuringOutputLabel(const std::string& text) override;
