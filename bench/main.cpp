@@ -1,16 +1,18 @@
 // quadctl_bench: the performance figures of the controller, measured in one run.
 //
-//   quadctl_bench [--runs N] [--starts N] [--app-dir DIR]
+//   quadctl_bench [--runs N] [--starts N] [--captures N] [--app-dir DIR]
 //
-// Prints one line per figure with its target. Runs offscreen; sends nothing.
+// Prints one line per figure with its target. Runs offscreen; sends only to unitsim on loopback.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "capture_bench.h"
+#include "capture_stall.h"
 #include "first_paint.h"
 #include "read_bench.h"
 
@@ -21,10 +23,12 @@ using quadctl::bench::Figures;
 constexpr double kCaptureTargetMs = 5.0;
 constexpr double kReadTargetMs = 1.0;
 constexpr double kFirstPaintTargetMs = 500.0;
+constexpr double kStallTargetMs = 20.0;
 
 struct Options {
   int runs = 200;
   int starts = 5;
+  int captures = 10;
   std::string app_dir;
   bool ok = true;
 };
@@ -38,13 +42,15 @@ Options Parse(int argc, char* argv[]) {
       o.runs = std::atoi(argv[++i]);
     } else if (arg == "--starts" && has_value) {
       o.starts = std::atoi(argv[++i]);
+    } else if (arg == "--captures" && has_value) {
+      o.captures = std::atoi(argv[++i]);
     } else if (arg == "--app-dir" && has_value) {
       o.app_dir = argv[++i];
     } else {
       o.ok = false;
     }
   }
-  o.ok = o.ok && o.runs > 0 && o.starts > 0;
+  o.ok = o.ok && o.runs > 0 && o.starts > 0 && o.captures > 0;
   return o;
 }
 
@@ -56,6 +62,21 @@ bool Report(const char* what, const std::string& detail, const Figures& f, doubl
   return met;
 }
 
+// The longest of the captures' longest stalls is the figure held against the target.
+bool ReportStall(const char* what, const quadctl::bench::StallResult& r) {
+  if (!r.error.empty()) {
+    std::printf("%-22s %s\n", what, r.error.c_str());
+    return false;
+  }
+  const bool met = r.figures.max_ms < kStallTargetMs;
+  std::printf(
+      "%-22s longest %7.3f ms  median %7.3f  min %7.3f  (%d captures; %zu bytes)  target < %g ms: "
+      "%s\n",
+      what, r.figures.max_ms, r.figures.median_ms, r.figures.min_ms, r.figures.runs, r.bytes,
+      kStallTargetMs, met ? "met" : "MISSED");
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -64,7 +85,8 @@ int main(int argc, char* argv[]) {
   }
   const Options options = Parse(argc, argv);
   if (!options.ok) {
-    std::fprintf(stderr, "usage: quadctl_bench [--runs N] [--starts N] [--app-dir DIR]\n");
+    std::fprintf(stderr,
+                 "usage: quadctl_bench [--runs N] [--starts N] [--captures N] [--app-dir DIR]\n");
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -84,6 +106,13 @@ int main(int argc, char* argv[]) {
                                    std::to_string(read.measuring_reports) + " measuring report",
                                read.figures, kReadTargetMs);
 
+  const bool streamed_met = ReportStall("capture stall unitsim",
+                                        quadctl::bench::BenchCaptureStall(options.captures, true));
+  const bool silent_met =
+      ReportStall("capture stall no TS",
+                  quadctl::bench::BenchCaptureStall(std::min(options.captures, 3), false));
+  const bool stall_met = streamed_met && silent_met;
+
   const std::string self =
       QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath().toStdString();
   const std::string app_dir =
@@ -97,7 +126,7 @@ int main(int argc, char* argv[]) {
                                 paint.figures, kFirstPaintTargetMs);
   std::printf("%-22s median %8.3f ms  of it from main() to the paint; %.3f ms processor time\n", "",
               paint.in_process.median_ms, paint.cpu.median_ms);
-  std::printf("%s\n",
-              capture_met && read_met && paint_met ? "all targets met" : "some targets missed");
+  std::printf("%s\n", capture_met && read_met && paint_met && stall_met ? "all targets met"
+                                                                        : "some targets missed");
   return 0;
 }
