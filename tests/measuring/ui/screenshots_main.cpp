@@ -65,7 +65,8 @@ int main(int argc, char* argv[]) {
   ok = Save(form, out.filePath("measuring-analyzer.png")) && ok;
 
   Click(form, "RadioGroup2_2");  // Constellation
-  Click(form, "Button5");        // returns when the capture has ended
+  Click(form, "Button5");        // the capture runs on the event loop
+  while (program.controller().captureRunning()) Wait(10);
   Wait(600);
   ok = Save(form, out.filePath("measuring-constellation.png")) && ok;
   return ok ? 0 : 1;
