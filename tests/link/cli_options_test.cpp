@@ -51,21 +51,20 @@ TEST(CliOptions, UsageErrors) {
   EXPECT_TRUE(ParseCliArguments(Split("read --help")).help);
 }
 
-TEST(CliView, FailureTextsAndAccumulatedPanels) {
-  std::ostringstream out;
-  CliView view(out);
+TEST(CliView, LabelsKeepTheirFinalValueAndPanelsAccumulate) {
+  std::ostringstream events;
+  CliView view(events);
   view.BeginCommand();
-  view.setStatusLine("Read Settings Command to 127.0.0.2");
-  EXPECT_FALSE(view.Failed());
-  view.setConnectionLabels({.type = "Unknown Message !", .name = {}, .controller = {}});
-  EXPECT_TRUE(view.Failed());
+  view.setConnectionLabels({.type = "Type:", .name = "Name:", .controller = std::nullopt});
+  view.setConnectionLabels({.type = "Type: NQ-7316  FTA", .name = "Name: E2E", .controller = {}});
+  view.setOutputSelector({.asiVisible = true, .pressedOutput = 0});
+  view.setOutputSelector({.asiVisible = {}, .pressedOutput = 2});
+  EXPECT_EQ(view.Labels().type, "Type: NQ-7316  FTA");
+  EXPECT_EQ(view.Labels().name, "Name: E2E");
+  EXPECT_FALSE(view.Labels().controller.has_value());
+  EXPECT_EQ(view.Labels().pressedOutput, 2);
   view.BeginCommand();
-  EXPECT_FALSE(view.Failed());
-  for (const char* text : {"Device not found !", "Device not foud !", " Stored process aborted !",
-                           "Communication Error"}) {
-    EXPECT_TRUE(IsFailureText(text)) << text;
-  }
-  EXPECT_FALSE(IsFailureText("Selector Position is stored"));
+  EXPECT_FALSE(view.Labels().type.has_value());
 
   PanelReport first;
   first.memoLines = std::vector<std::string>{"a"};
@@ -74,7 +73,7 @@ TEST(CliView, FailureTextsAndAccumulatedPanels) {
   PanelReport second;
   second.lockIndicator.colour = kProgrammedColour;
   view.showPanelReport(2, second);
-  EXPECT_TRUE(view.Programmed());
+  EXPECT_EQ(events.str(), "programmed: demodulator 2\n");
   EXPECT_EQ(view.Panel(2).lockCaption, "PGM");
   EXPECT_EQ(view.Panel(2).memo, std::vector<std::string>{"a"});
 }

@@ -13,19 +13,12 @@
 #include <sstream>
 #include <thread>
 
-#include "config/ini_file.h"
 #include "common/regional_formats.h"
+#include "config/ini_file.h"
 
 namespace quadctl::link::e2e {
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int Spawn(const std::vector<std::string>& argv, const std::string& cwd, const std::string& out,
           const std::string& err) {
@@ -62,6 +55,13 @@ int WaitFor(int pid, int limitMs) {
 
 }  // namespace
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 std::string BinDir() {
   return QUADCTL_TEST_BIN_DIR;
 }
@@ -82,10 +82,11 @@ int FreeUdpPort() {
   return port;
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd,
-                         int limitMs) {
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd, int limitMs,
+                         const std::function<void(int pid)>& whileRunning) {
   const std::string base = cwd + "/run";
   const int pid = Spawn(argv, cwd, base + ".out", base + ".err");
+  if (whileRunning) whileRunning(pid);
   ProcessResult r;
   r.exitStatus = WaitFor(pid, limitMs);
   r.out = ReadFile(base + ".out");

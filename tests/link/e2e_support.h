@@ -2,6 +2,7 @@
 // temporary AppDir whose settings point at it, on free ports, bounded in time.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,13 @@ struct ProcessResult {
   std::string err;
 };
 
-// Runs `argv` in `cwd` with QUADCTL_LOOPBACK_ONLY=1, waits at most `limitMs`.
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd, int limitMs);
+// Runs `argv` in `cwd` with QUADCTL_LOOPBACK_ONLY=1, waits at most `limitMs`. `whileRunning`
+// is called with the process id right after the start (to signal it, for example).
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd, int limitMs,
+                         const std::function<void(int pid)>& whileRunning = {});
+
+// The whole file, empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 // A simulated unit running in the background until destroyed.
 class UnitSim {

@@ -1,8 +1,16 @@
 // quadctl-cli against unitsim on 127.0.0.2 over real sockets, in real (bounded) time.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 #include "e2e_support.h"
 
@@ -15,19 +23,51 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The seconds of the first line of unitsim's log that received `command`.
+std::optional<double> ReceivedAt(const std::string& log, const std::string& command) {
+  std::smatch m;
+  if (!std::regex_search(log, m, std::regex("(\\d+\\.\\d+) RX \\S+ \\d+ " + command + " "))) {
+    return std::nullopt;
+  }
+  return std::stod(m[1]);
+}
+
+// Waits (at most 5 s) until `path` holds `part`.
+bool AwaitText(const std::string& path, const std::string& part) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < end) {
+    if (Has(ReadFile(path), part)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// The number of lines of `text`, each of them parsed on its own as one JSON object by python3.
+int JsonLines(const std::string& text, const std::string& dir) {
+  const std::string path = dir + "/lines.json";
+  std::ofstream(path) << text;
+  const std::string check =
+      "python3 -c 'import json, sys\n"
+      "for line in open(sys.argv[1]): assert isinstance(json.loads(line), dict), line' " +
+      path;
+  EXPECT_EQ(std::system(check.c_str()), 0) << text;
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
 struct EndToEnd : ::testing::Test {
   int port = FreeUdpPort();
   int tsPort = FreeUdpPort();
   Settings settings = LoopbackSettings("127.0.0.2", port, tsPort);
   std::string dir;
 
-  ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>& simArgs = {}) {
+  ProcessResult Cli(std::vector<std::string> args, const std::vector<std::string>& simArgs = {},
+                    const std::function<void(int pid)>& whileRunning = {}) {
     if (dir.empty())
       dir = MakeAppDir(::testing::UnitTest::GetInstance()->current_test_info()->name(), settings);
     UnitSim sim(port, simArgs, dir + "/unitsim.log");
     EXPECT_TRUE(sim.ready());
     args.insert(args.begin(), BinDir() + "/quadctl-cli");
-    return RunProcess(args, dir, kLimitMs);
+    return RunProcess(args, dir, kLimitMs, whileRunning);
   }
   void TearDown() override {
     if (!dir.empty() && !HasFailure()) std::filesystem::remove_all(dir);
@@ -70,8 +110,8 @@ TEST_F(EndToEnd, ProgrammedSlotIsReadBackIntoSlotZero) {
   EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
   EXPECT_TRUE(Has(r.err, "programmed: demodulator 1\n"));
   EXPECT_TRUE(
-      Has(r.out, "\"programmed\":{\"frequencyKhz\":474000,\"Frequency\":47,\"RasterSteps\":24"));
-  EXPECT_TRUE(Has(r.out, "\"Constellation\":1,\"PulseKiller\":1,\"Hierarchy\":2"));
+      Has(r.out, "\"programmed\":{\"frequencyKhz\":474000,\"frequency\":47,\"rasterSteps\":24"));
+  EXPECT_TRUE(Has(r.out, "\"constellation\":1,\"pulseKiller\":1,\"hierarchy\":2"));
   EXPECT_TRUE(Has(r.out, "\"channelName\":\"E2E channel"));
 }
 
@@ -115,6 +155,75 @@ TEST_F(EndToEnd, NobodyListeningIsNotAnsweredByOurOwnCommands) {
       RunProcess({BinDir() + "/quadctl-cli", "program", "--demod", "1,3"}, dir, kLimitMs);
   EXPECT_EQ(program.exitStatus, 1);
   EXPECT_TRUE(Has(program.out, "status: Device not foud !\n")) << program.out;
+}
+
+TEST_F(EndToEnd, JsonObjectForEveryCommand) {
+  // Without a runtime folder the toolkit would warn on standard error.
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const std::string png = std::filesystem::temp_directory_path() / "quadctl_e2e_json.png";
+  const ProcessResult r = Cli({"--json", "query", "read", "--demod", "2", "program", "--demod", "1",
+                               "capture", "--demod", "1", "--png", png});
+  EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+  EXPECT_EQ(JsonLines(r.out, dir), 4) << r.out;
+  const std::regex order(
+      "\"command\":\"query\".*\n.*\"command\":\"read\".*\"berStatistics\":\\{\"demod\":2,"
+      "\"sampleNumber\":1.*\n.*\"command\":\"program\".*\"commandsSent\".*\n"
+      ".*\"command\":\"capture\",\"outcome\":\"ok\".*\"bytes\":\\d{5,}.*\"png\":.*\n");
+  EXPECT_TRUE(std::regex_search(r.out, order)) << r.out;
+  // Standard error holds only what the commands said (no warnings of the toolkit).
+  EXPECT_EQ(r.err, "programmed: demodulator 1\n");
+  std::filesystem::remove(png);
+
+  const ProcessResult reads = Cli({"read", "--json", "--count", "2", "--interval", "1"});
+  EXPECT_EQ(reads.exitStatus, 0) << reads.err;
+  EXPECT_EQ(JsonLines(reads.out, dir), 2);
+}
+
+TEST_F(EndToEnd, CaptureWithoutSamplesFailsAndWritesNoPicture) {
+  settings = LoopbackSettings("127.0.0.2", port, 0);
+  const std::string png = std::filesystem::temp_directory_path() / "quadctl_e2e_no_samples.png";
+  std::filesystem::remove(png);
+  const ProcessResult text = Cli({"capture", "--demod", "1", "--png", png});
+  EXPECT_EQ(text.exitStatus, 1) << text.out << text.err;
+  EXPECT_TRUE(Has(text.out, "captured: 0 bytes\n")) << text.out;
+  EXPECT_FALSE(std::filesystem::exists(png));
+  const ProcessResult json = Cli({"--json", "capture", "--demod", "1"});
+  EXPECT_EQ(json.exitStatus, 1);
+  EXPECT_TRUE(Has(json.out, "\"ok\":false,\"command\":\"capture\",\"outcome\":\"no_samples\""))
+      << json.out;
+}
+
+TEST_F(EndToEnd, LoopbackGuardSaysWhichAddressItRefused) {
+  // 0.0.0.0 is outside 127.0.0.0/8 but still this machine, should the guard ever let it pass.
+  settings = LoopbackSettings("0.0.0.0", port, tsPort);
+  dir = MakeAppDir("guard", settings);
+  const ProcessResult r = RunProcess({BinDir() + "/quadctl-cli", "query"}, dir, kLimitMs);
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_TRUE(Has(r.err, "loopback guard (QUADCTL_LOOPBACK_ONLY=1) refused 0.0.0.0")) << r.err;
+}
+
+TEST_F(EndToEnd, SigintDuringACaptureStopsTheStreamFirst) {
+  // One sample datagram a second: the capture would wait for its whole reception time.
+  const ProcessResult r = Cli({"capture", "--demod", "3"}, {"--burst", "1"}, [this](int pid) {
+    EXPECT_TRUE(AwaitText(dir + "/unitsim.log", " send-ts "));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(pid, SIGINT);
+  });
+  EXPECT_EQ(r.exitStatus, 130) << r.out << r.err;
+  const std::string log = ReadFile(dir + "/unitsim.log");
+  const std::optional<double> started = ReceivedAt(log, "send-ts");
+  const std::optional<double> stopped = ReceivedAt(log, "stop-ts");
+  ASSERT_TRUE(started && stopped) << log;
+  // Stopped on the signal, well before the reception's own two-second limit.
+  EXPECT_LT(*stopped - *started, 1.5) << log;
+}
+
+TEST_F(EndToEnd, SigtermBetweenReadsEndsAtOnce) {
+  const ProcessResult r = Cli({"read", "--count", "20", "--interval", "3"}, {}, [this](int pid) {
+    EXPECT_TRUE(AwaitText(dir + "/run.out", "demodulator 4"));
+    ::kill(pid, SIGTERM);
+  });
+  EXPECT_EQ(r.exitStatus, 143) << r.out << r.err;
 }
 
 TEST_F(EndToEnd, UsageAndSettingsErrors) {

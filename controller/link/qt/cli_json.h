@@ -1,18 +1,32 @@
-// One JSON object per read of quadctl-cli: the decoded values and the texts of every panel.
+// One JSON object per command of quadctl-cli, on one line, made from the command's outcome.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "link/controller_state.h"
+#include "link/outcome.h"
 #include "link/qt/cli_view.h"
+
+namespace quadctl {
+class BerStatistics;
+}  // namespace quadctl
 
 namespace quadctl::link {
 
 // A JSON string literal (quotes included) of UTF-8 text.
 std::string JsonString(std::string_view text);
 
-// {"read":n,"ok":...,"status":[...],"presenceMask":m,"demodulators":[...]} on one line.
-std::string ReadJson(int readNumber, bool ok, const ControllerState& state, const CliView& view);
+// What a command adds to its outcome's own fields.
+struct JsonExtras {
+  std::optional<int> readNumber;                     // read: 1..N of --count
+  const CliView* panels = nullptr;                   // read: the panel texts
+  int berDemod = 0;                                  // read --demod D: D, else 0
+  const quadctl::BerStatistics* berStats = nullptr;  // read --demod D
+  std::optional<std::string> pngPath;                // capture: the PNG written
+};
+
+// {"command":...,"ok":...,"outcome":...,"status":[...], then the command's typed fields}.
+std::string OutcomeJson(const Outcome& outcome, const JsonExtras& extras);
 
 }  // namespace quadctl::link

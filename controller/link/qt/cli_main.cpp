@@ -9,6 +9,7 @@
 
 #include "link/qt/cli_options.h"
 #include "link/qt/cli_runner.h"
+#include "link/qt/runtime_dir.h"
 
 int main(int argc, char** argv) {
   using namespace quadctl::link;
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     json = json || c.json;
     png = png || !c.png.empty();
   }
+  EnsureRuntimeDir();
   // The mask label needs fonts, hence a GUI application, which runs fine without a screen.
   std::unique_ptr<QCoreApplication> app;
   if (png) {

@@ -66,6 +66,11 @@ std::string ApplyOption(CliCommand& c, const std::vector<std::string>& args, std
     const auto n = v ? ToInt(*v, 1, 3) : std::nullopt;
     if (!n || *n == 2) return bad();
     c.intervalSeconds = *n;
+  } else if (read && name == "--demod") {
+    const auto v = value();
+    const auto n = v ? ToInt(*v, 1, 4) : std::nullopt;
+    if (!n) return bad();
+    c.berDemod = *n;
   } else if ((program || capture) && name == "--demod") {
     const auto v = value();
     const auto list = v ? ToDemodList(*v) : std::nullopt;
@@ -157,31 +162,43 @@ decides the message family of the later commands.
 
 Commands:
   query                      identify the unit: type, name, controller version, ASI output
-  read [--count N] [--interval 1|3] [--json]
+  read [--count N] [--interval 1|3] [--demod D] [--json]
                              read all four demodulators N times (default 1), one read every
-                             1 or 3 seconds; prints each demodulator's report, or one JSON
-                             object per read with --json; a failed read is reported and the
-                             reads go on
+                             1 or 3 seconds; prints each demodulator's report; a failed read
+                             is reported and the reads go on. --demod D adds the measuring
+                             window's bit-error statistics of demodulator D over these reads.
+                             With --json and --count N: JSON Lines, one object per read
   program --demod 1,3 [--slot N] [--no-store] [--standby]
                              put those demodulators in Programming Mode with slot N (0..9,
-                             default 0) of the settings file and load the program; --no-store
-                             clears "Store Settings", --standby programs them to standby.
-                             They return to Read Only afterwards.
+                             default 0) of the settings file and load the program; slot 0
+                             is not a slot of the file: it holds the settings the last read
+                             brought back, with the channel name replaced by the last-read
+                             marker. --no-store clears "Store Settings", --standby
+                             programs them to standby. They return to Read Only afterwards.
   reset                      reset the unit (takes 6.5 seconds)
   ts-off                     stop the unit's transport-stream sender(s)
   output N                   select demodulator N (1..4) for the ASI output
   store                      make the unit keep the output selection
   capture --demod D [--mask qpsk|16qam|64qam] [--png FILE]
                              constellation capture of demodulator D: prints the bytes captured
-                             and the points plotted; --png writes the 300 x 300 canvas
+                             and the points plotted; --png writes the 300 x 300 canvas (not
+                             when no bytes came: that capture fails)
 
-Output: every status-line text in order ("status: ..."), the labels a cycle sets ("type: ...",
-"name: ...", "controller: ..."), the measuring window's lines a cycle sets ("comment: ...").
+Output: after each command, its status-line texts in order ("status: ...", "comment: ..." for
+a capture), each label it set with its final value ("type: ...", "name: ...",
+"controller: ...", "output: ..."), then the command's results.
+--json (before the first command: every command; after read: that read) prints one JSON
+object per command on one line (JSON Lines) with "command", "ok", "outcome", "status" and
+the command's own fields (README lists them with their units); the running text then goes
+to standard error.
 
 Exit status: 0 when every exchange succeeded, 1 when one failed (no answer, communication
-error, unknown message; later commands are not run), 2 for a usage or settings error.
+error, unknown message, a capture without samples; later commands are not run), 2 for a
+usage or settings error, 130 after SIGINT and 143 after SIGTERM (a running capture's stream
+is stopped first).
 
-Environment: QUADCTL_LOOPBACK_ONLY=1 refuses every destination outside 127.0.0.0/8.
+Environment: QUADCTL_LOOPBACK_ONLY=1 refuses every destination outside 127.0.0.0/8 (a refused
+address is named on standard error).
 )";
 }
 

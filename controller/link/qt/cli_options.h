@@ -13,6 +13,8 @@ struct CliCommand {
   // read
   int count = 1;
   int intervalSeconds = 1;
+  int berDemod = 0;  // read --demod D: the BER statistics of D (1..4); 0 without
+  // every command: one JSON object per outcome instead of text
   bool json = false;
   // program
   std::vector<int> demods;

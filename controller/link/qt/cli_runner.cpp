@@ -5,67 +5,66 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
 
 #include "common/regional_formats.h"
 #include "config/settings.h"
 #include "link/controller.h"
 #include "link/qt/cli_canvas.h"
 #include "link/qt/cli_json.h"
+#include "link/qt/cli_signals.h"
+#include "link/qt/cli_text.h"
 #include "link/qt/cli_view.h"
 #include "link/qt/loopback_guard.h"
 #include "link/qt/ovelric_receiver.h"
 #include "link/qt/qt_timer_service.h"
 #include "link/qt/udp_link.h"
+#include "measuring/ber_statistics.h"
 
 namespace quadctl::link {
 
 namespace {
 
-void WaitUntil(const std::function<bool()>& done) {
-  if (done()) return;
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(2);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start();
-  loop.exec();
-}
+// After SIGINT or SIGTERM a short exchange still gets this long to end with its outcome.
+constexpr int kInterruptGraceMs = 2000;
 
 class Session {
  public:
-  Session(Settings& settings, std::ostream& text, std::ostream& json)
+  Session(Settings& settings, std::ostream& text, std::ostream& json, std::ostream& err)
       : link_(LoopbackOnlyRequested()),
         view_(text),
         text_(text),
         json_(json),
+        err_(err),
         controller_(settings.records, formats_, timers_, link_, receiver_, view_) {
-    controller_.setMeasuringFeed(&view_);
     timers_.setHandler([this](TimerId id) { controller_.onTimer(id); });
     link_.setDatagramHandler(
         [this](std::span<const std::uint8_t> d) { controller_.onDatagram(d); });
+    link_.setRefusalHandler([this](const std::string& host) { ReportRefusal(host); });
+    controller_.addOutcomeListener([this](const Outcome& o) { OnOutcome(o); });
   }
 
   Controller& controller() { return controller_; }
+  // The signal that ended the run, 0 while none came.
+  int signal() const { return signal_; }
 
   bool Run(const CliCommand& c) {
-    view_.BeginCommand();
     switch (c.kind) {
       case CliCommandKind::Query:
-        return Cycle([this] { controller_.Query_Gomb(); });
+        return Cycle(c, [this] { controller_.Query_Gomb(); });
       case CliCommandKind::Read:
         return Read(c);
       case CliCommandKind::Program:
         return Program(c);
       case CliCommandKind::Reset:
-        return Cycle([this] { controller_.Reset_Gomb(); });
+        return Cycle(c, [this] { controller_.Reset_Gomb(); });
       case CliCommandKind::TsOff:
-        return Cycle([this] { controller_.TSoff_gomb(); });
+        return Cycle(c, [this] { controller_.TSoff_gomb(); });
       case CliCommandKind::Output:
-        return Cycle([this, &c] { controller_.Output_Selector(c.output); });
+        return Cycle(c, [this, &c] { controller_.Output_Selector(c.output); });
       case CliCommandKind::Store:
-        return Cycle([this] { controller_.Store_Selector_Gomb(); });
+        return Cycle(c, [this] { controller_.Store_Selector_Gomb(); });
       case CliCommandKind::Capture:
         return Capture(c);
       default:
@@ -73,39 +72,110 @@ class Session {
     }
   }
 
- private:
-  bool Idle() const {
-    return !timers_.isActive(TimerId::Timer1) && !timers_.isActive(TimerId::Timer2) &&
-           !timers_.isActive(TimerId::Timer6) && !timers_.isActive(TimerId::Timer7);
+  // SIGINT / SIGTERM: a capture is cancelled (its stream stopped), a short exchange may still
+  // end by itself within the grace time, a pause between reads ends at once.
+  void Interrupt(int signal) {
+    const bool again = signal_ != 0;
+    signal_ = signal;
+    if (loop_ == nullptr) return;
+    if (again || !awaiting_) {
+      loop_->quit();
+    } else if (capturing_) {
+      controller_.CancelCapture();
+    } else {
+      QTimer::singleShot(kInterruptGraceMs, loop_, &QEventLoop::quit);
+    }
   }
 
-  bool Cycle(const std::function<void()>& start) {
+ private:
+  void OnOutcome(const Outcome& outcome) {
+    if (outcome_) return;
+    outcome_ = outcome;
+    if (loop_ != nullptr && awaiting_) loop_->quit();
+  }
+
+  void ReportRefusal(const std::string& host) {
+    if (!refused_.insert(host).second) return;
+    err_ << "quadctl-cli: the loopback guard (QUADCTL_LOOPBACK_ONLY=1) refused " << host
+         << ": it is outside 127.0.0.0/8" << std::endl;
+  }
+
+  // Starts a cycle and runs the event loop until its outcome arrives (or a signal ends the
+  // wait); nullopt when none arrived.
+  std::optional<Outcome> Await(const std::function<void()>& start) {
+    outcome_.reset();
+    view_.BeginCommand();
     start();
-    WaitUntil([this] { return Idle(); });
-    return !view_.Failed();
+    if (!outcome_ && signal_ == 0) {
+      QEventLoop loop;
+      loop_ = &loop;
+      awaiting_ = true;
+      loop.exec();
+      awaiting_ = false;
+      loop_ = nullptr;
+    }
+    return std::exchange(outcome_, std::nullopt);
+  }
+
+  // Waits `ms` on the event loop; a signal ends the wait.
+  void Pause(qint64 ms) {
+    if (ms <= 0 || signal_ != 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
+    loop_ = &loop;
+    loop.exec();
+    loop_ = nullptr;
+  }
+
+  void Report(const CliCommand& c, const Outcome& outcome, const JsonExtras& extras = {}) {
+    if (c.json) {
+      json_ << OutcomeJson(outcome, extras) << std::endl;
+    } else {
+      PrintOutcomeText(text_, outcome, view_, extras.berStats);
+    }
+  }
+
+  bool Cycle(const CliCommand& c, const std::function<void()>& start) {
+    const std::optional<Outcome> outcome = Await(start);
+    if (!outcome) return false;
+    Report(c, *outcome);
+    return outcome->ok();
   }
 
   bool Read(const CliCommand& c) {
+    std::optional<quadctl::BerStatistics> ber;
+    if (c.berDemod != 0) {
+      // The decoder gives the window values of the measured demodulator only.
+      controller_.state().measuringDemod = c.berDemod;
+      ber.emplace();
+    }
     QElapsedTimer clock;
     clock.start();
-    // A monitoring run goes on after a failed read (its text is printed); the command fails at
-    // the end if any read failed.
+    // A monitoring run goes on after a failed read (it is reported); the command fails at the
+    // end if any read failed.
     bool allOk = true;
-    for (int i = 0; i < c.count; ++i) {
-      view_.BeginCommand();
-      const bool ok = Cycle([this] { controller_.ReadCommand(); });
-      if (c.json) {
-        json_ << ReadJson(i + 1, ok, controller_.state(), view_) << std::endl;
-      } else if (ok) {
-        for (int d = 1; d <= 4; ++d) view_.PrintPanel(d);
-      }
-      allOk = allOk && ok;
+    for (int i = 0; i < c.count && signal_ == 0; ++i) {
+      const std::optional<Outcome> outcome = Await([this] { controller_.ReadCommand(); });
+      if (!outcome) return false;
+      if (ber) AddBerSample(*ber, *outcome, c.berDemod);
+      Report(c, *outcome,
+             {.readNumber = i + 1,
+              .panels = &view_,
+              .berDemod = c.berDemod,
+              .berStats = ber ? &*ber : nullptr,
+              .pngPath = {}});
+      allOk = allOk && outcome->ok();
       if (i + 1 < c.count) {
-        const qint64 due = static_cast<qint64>(i + 1) * c.intervalSeconds * 1000;
-        WaitUntil([&] { return clock.elapsed() >= due; });
+        Pause(static_cast<qint64>(i + 1) * c.intervalSeconds * 1000 - clock.elapsed());
       }
     }
     return allOk;
+  }
+
+  static void AddBerSample(quadctl::BerStatistics& ber, const Outcome& outcome, int demod) {
+    if (!outcome.read) return;
+    const DemodStatus& st = outcome.read->demods[static_cast<std::size_t>(demod - 1)];
+    if (st.window) ber.AddSample(st.window->viterbiBer, st.window->reedSolomonCount);
   }
 
   bool Program(const CliCommand& c) {
@@ -119,23 +189,29 @@ class Session {
           .slots[static_cast<std::size_t>(c.slot)]
           .PowerOn = c.standby ? 0 : 1;
     }
-    const bool ok = Cycle([this] { controller_.Read_Programming_Gomb(); });
+    const bool ok = Cycle(c, [this] { controller_.Read_Programming_Gomb(); });
     // Back to Read Only, so that a later read reports these demodulators again.
     for (int d : c.demods) controller_.panel(d).programming_mode = false;
-    return ok && view_.Programmed();
+    return ok;
   }
 
   bool Capture(const CliCommand& c) {
     controller_.state().measuringDemod = c.demod;
     controller_.state().measuredParameter = MeasuredParameter::Constellation;
     if (!receiver_.bound()) text_ << "library: " << receiver_.loadError() << std::endl;
-    controller_.CaptureConstellation();
-    WaitUntil([this] { return !controller_.captureRunning(); });
-    if (!c.png.empty() && !WriteConstellationPng(c.png, c.mask, view_.lastCapture())) {
-      view_.setMeasuringComment("Unable to write to " + c.png);
-      return false;
+    capturing_ = true;
+    const std::optional<Outcome> outcome = Await([this] { controller_.CaptureConstellation(); });
+    capturing_ = false;
+    if (!outcome) return false;
+    JsonExtras extras;
+    bool pngOk = true;
+    if (outcome->ok() && outcome->capture && !c.png.empty()) {
+      pngOk = WriteConstellationPng(c.png, c.mask, outcome->capture->decoded);
+      if (pngOk) extras.pngPath = c.png;
     }
-    return !view_.Failed();
+    Report(c, *outcome, extras);
+    if (!pngOk) err_ << "quadctl-cli: cannot write " << c.png << std::endl;
+    return outcome->ok() && pngOk;
   }
 
   FixedRegionalFormats formats_{'.'};
@@ -145,7 +221,14 @@ class Session {
   CliView view_;
   std::ostream& text_;
   std::ostream& json_;
+  std::ostream& err_;
   Controller controller_;
+  std::optional<Outcome> outcome_;
+  QEventLoop* loop_ = nullptr;
+  bool awaiting_ = false;
+  bool capturing_ = false;
+  int signal_ = 0;
+  std::set<std::string> refused_;
 };
 
 }  // namespace
@@ -161,11 +244,14 @@ int RunCli(const CliOptions& options, const std::string& appDir, std::ostream& t
   Settings settings;
   FixedRegionalFormats formats('.');
   LoadSettings(path, formats, settings);
-  Session session(settings, text, json);
+  Session session(settings, text, json, err);
+  const SignalWatch signals([&session](int signal) { session.Interrupt(signal); });
   session.controller().FormOnCreate(appDir);
   session.controller().ApplySettings(settings);
   for (const CliCommand& c : options.commands) {
-    if (!session.Run(c)) return 1;
+    const bool ok = session.Run(c);
+    if (session.signal() != 0) return SignalExitStatus(session.signal());
+    if (!ok) return 1;
   }
   return 0;
 }

@@ -1,7 +1,5 @@
 #include "link/qt/cli_view.h"
 
-#include "link/controller.h"
-
 namespace quadctl::link {
 
 namespace {
@@ -10,37 +8,20 @@ const char* const kBoxNames[kPanelBoxCount] = {"frequency",  "bandwidth", "fft",
                                                "hp-rate",    "lp-rate"};
 }  // namespace
 
-bool IsFailureText(const std::string& text) {
-  return text == kCommunicationError || text == kCaptureCommunicationError ||
-         text == "Communication Error" || text == kDeviceNotFound || text == kDeviceNotFoud ||
-         text == kUnknownMessage || text == " Stored process aborted !";
-}
-
-void CliView::setStatusLine(const std::string& text) {
-  out_ << "status: " << text << '\n';
-  statusLines_.push_back(text);
-  if (IsFailureText(text)) failed_ = true;
-}
-
 void CliView::setConnectionLabels(const ConnectionLabels& labels) {
-  if (labels.type) {
-    out_ << "type: " << *labels.type << '\n';
-    if (IsFailureText(*labels.type)) failed_ = true;
-  }
-  if (labels.name) out_ << "name: " << *labels.name << '\n';
-  if (labels.controller) out_ << "controller: " << *labels.controller << '\n';
+  if (labels.type) labels_.type = labels.type;
+  if (labels.name) labels_.name = labels.name;
+  if (labels.controller) labels_.controller = labels.controller;
 }
 
 void CliView::setResetIndicator(Rgb colour, bool resetButtonEnabled) {
   out_ << "reset: " << (colour == kResetBusy ? "busy" : "idle")
-       << (resetButtonEnabled ? "" : " (Reset disabled)") << '\n';
+       << (resetButtonEnabled ? "" : " (Reset disabled)") << std::endl;
 }
 
 void CliView::setOutputSelector(const OutputSelectorView& selector) {
-  if (selector.asiVisible) {
-    out_ << "output-selector: " << (*selector.asiVisible ? "ASI" : "IP outputs") << '\n';
-  }
-  if (selector.pressedOutput) out_ << "output: Out " << (*selector.pressedOutput + 1) << '\n';
+  if (selector.asiVisible) labels_.asiVisible = selector.asiVisible;
+  if (selector.pressedOutput) labels_.pressedOutput = selector.pressedOutput;
 }
 
 void CliView::showPanelReport(int demod, const PanelReport& report) {
@@ -51,8 +32,7 @@ void CliView::showPanelReport(int demod, const PanelReport& report) {
   if (report.lockIndicator.colour) {
     p.lockColour = report.lockIndicator.colour;
     if (*report.lockIndicator.colour == kProgrammedColour && !report.lockIndicator.caption) {
-      programmed_ = true;
-      out_ << "programmed: demodulator " << demod << '\n';
+      out_ << "programmed: demodulator " << demod << std::endl;
     }
   }
   if (report.powerIndicator.caption) p.powerCaption = *report.powerIndicator.caption;
@@ -66,36 +46,18 @@ void CliView::showPanelReport(int demod, const PanelReport& report) {
   if (report.identifier) p.identifier = *report.identifier;
 }
 
-void CliView::PrintPanel(int demod) const {
+void CliView::PrintPanel(std::ostream& out, int demod) const {
   const CliPanel& p = Panel(demod);
-  out_ << "demodulator " << demod << '\n';
-  for (const std::string& line : p.memo) out_ << "  memo: " << line << '\n';
-  out_ << "  lock: " << p.lockCaption << '\n';
-  out_ << "  power: " << p.powerCaption << '\n';
+  out << "demodulator " << demod << '\n';
+  for (const std::string& line : p.memo) out << "  memo: " << line << '\n';
+  out << "  lock: " << p.lockCaption << '\n';
+  out << "  power: " << p.powerCaption << '\n';
   for (std::size_t i = 0; i < p.boxTexts.size(); ++i) {
-    out_ << "  " << kBoxNames[i] << ": " << p.boxTexts[i] << '\n';
+    out << "  " << kBoxNames[i] << ": " << p.boxTexts[i] << '\n';
   }
-  out_ << "  use-tps: " << (p.useTps ? "ticked" : "clear") << '\n';
-  out_ << "  pulse-killer: " << (p.pulseKiller ? "ticked" : "clear") << '\n';
-  out_ << "  identifier: " << p.identifier << '\n';
-}
-
-void CliView::setMeasuringComment(const std::string& text) {
-  comment_ = text;
-  out_ << "comment: " << text << '\n';
-  if (IsFailureText(text)) failed_ = true;
-}
-
-void CliView::setMeasuringOutputLabel(const std::string& text) {
-  out_ << "output-label: " << text << '\n';
-}
-
-void CliView::showConstellationCapture(std::size_t capturedBytes,
-                                       const quadctl::ConstellationCapture& decoded) {
-  captureBytes_ = capturedBytes;
-  capture_ = decoded;
-  out_ << "captured: " << capturedBytes << " bytes\n";
-  out_ << "points: " << decoded.samples.size() << '\n';
+  out << "  use-tps: " << (p.useTps ? "ticked" : "clear") << '\n';
+  out << "  pulse-killer: " << (p.pulseKiller ? "ticked" : "clear") << '\n';
+  out << "  identifier: " << p.identifier << '\n';
 }
 
 }  // namespace quadctl::link

@@ -1,5 +1,5 @@
-// The View of quadctl-cli: prints what the window would show, as it happens, and keeps the
-// panels' state for the report printed after a read.
+// The main-window view of quadctl-cli: keeps what the window would show, so the printing that
+// follows a command's outcome can give each label once, with its final value.
 #pragma once
 
 #include <array>
@@ -26,60 +26,41 @@ struct CliPanel {
   std::string identifier;
 };
 
-class CliView final : public MainView, public MeasuringFeed {
- public:
-  explicit CliView(std::ostream& out) : out_(out) {}
+// The last value each label took since the command began; empty: the command left it alone.
+struct CliLabels {
+  std::optional<std::string> type;
+  std::optional<std::string> name;
+  std::optional<std::string> controller;
+  std::optional<bool> asiVisible;
+  std::optional<int> pressedOutput;  // 0..3
+};
 
-  // Starts a command: clears the failure mark.
-  void BeginCommand() {
-    failed_ = false;
-    programmed_ = false;
-    statusLines_.clear();
-  }
-  // Status-line texts since BeginCommand.
-  const std::vector<std::string>& StatusLines() const { return statusLines_; }
-  // True when the command showed a failure text (no answer, communication error, unknown
-  // message, aborted store, capture communication error).
-  bool Failed() const { return failed_; }
-  // Whether any panel took the success colour since BeginCommand.
-  bool Programmed() const { return programmed_; }
+class CliView final : public MainView {
+ public:
+  // `events` receives what happens while a cycle runs (programmed panels, the reset indicator).
+  explicit CliView(std::ostream& events) : out_(events) {}
+
+  // Starts a command: forgets the labels of the one before.
+  void BeginCommand() { labels_ = {}; }
+  const CliLabels& Labels() const { return labels_; }
   const CliPanel& Panel(int demod) const { return panels_[static_cast<std::size_t>(demod - 1)]; }
   // Prints panel d's memo lines, indicators, box texts and identifier.
-  void PrintPanel(int demod) const;
-  std::size_t lastCaptureBytes() const { return captureBytes_; }
-  const quadctl::ConstellationCapture& lastCapture() const { return capture_; }
-  const std::string& lastMeasuringComment() const { return comment_; }
+  void PrintPanel(std::ostream& out, int demod) const;
 
   void applyFirstLayout() override {}
-  void setStatusLine(const std::string& text) override;
+  void setStatusLine(const std::string&) override {}
   void setConnectionLabels(const ConnectionLabels& labels) override;
   void setActivityIndicator(Rgb) override {}
   void setResetIndicator(Rgb colour, bool resetButtonEnabled) override;
   void setMainWindowEnabled(bool) override {}
   void setOutputSelector(const OutputSelectorView& selector) override;
   void showMonitoringMode(bool) override {}
-  void setMeasuringActivity(Rgb) override {}
-  void setMeasuringMonitoring(bool) override {}
-  void captureStarted() override {}
   void showPanelReport(int demod, const PanelReport& report) override;
-  void setMeasuringComment(const std::string& text) override;
-  void setMeasuringOutputLabel(const std::string& text) override;
-  void showMeasuringStatus(const MeasuringStatus&) override {}
-  void showConstellationCapture(std::size_t capturedBytes,
-                                const quadctl::ConstellationCapture& decoded) override;
 
  private:
   std::ostream& out_;
-  bool failed_ = false;
-  std::vector<std::string> statusLines_;
-  bool programmed_ = false;
+  CliLabels labels_;
   std::array<CliPanel, 4> panels_{};
-  std::size_t captureBytes_ = 0;
-  quadctl::ConstellationCapture capture_;
-  std::string comment_;
 };
-
-// Whether a status line or label text reports a failed exchange.
-bool IsFailureText(const std::string& text);
 
 }  // namespace quadctl::link

@@ -5,6 +5,7 @@ add_library(quadctl_link_qt STATIC
   ${_link_qt}/qt_timer_service.cpp
   ${_link_qt}/udp_link.cpp
   ${_link_qt}/loopback_guard.cpp
+  ${_link_qt}/runtime_dir.cpp
   ${_link_qt}/ovelric_receiver.cpp
 )
 target_include_directories(quadctl_link_qt PUBLIC ${PROJECT_SOURCE_DIR}/controller
@@ -18,13 +19,15 @@ add_library(quadctl_cli_core STATIC
   ${_link_qt}/cli_options.cpp
   ${_link_qt}/cli_view.cpp
   ${_link_qt}/cli_json.cpp
+  ${_link_qt}/cli_text.cpp
 )
 target_include_directories(quadctl_cli_core PUBLIC ${PROJECT_SOURCE_DIR}/controller)
-target_link_libraries(quadctl_cli_core PUBLIC quadctl_link)
+target_link_libraries(quadctl_cli_core PUBLIC quadctl_link quadctl_measuring)
 
 add_executable(quadctl-cli
   ${_link_qt}/cli_main.cpp
   ${_link_qt}/cli_runner.cpp
+  ${_link_qt}/cli_signals.cpp
   ${_link_qt}/cli_canvas.cpp
 )
 target_link_libraries(quadctl-cli PRIVATE quadctl_cli_core quadctl_link_qt Qt6::Gui)

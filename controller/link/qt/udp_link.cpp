@@ -72,6 +72,7 @@ bool UdpLink::send(std::span<const std::uint8_t> bytes, const std::string& host,
     return false;
   }
   if (!SendAllowed(*address, loopbackOnly_)) {
+    if (refusalHandler_) refusalHandler_(host);
     return false;
   }
   ownAddress_ = LocalAddressToward(*address, port);

@@ -26,6 +26,10 @@ class UdpLink final : public QObject, public Link {
   void setDatagramHandler(std::function<void(std::span<const std::uint8_t>)> handler) {
     handler_ = std::move(handler);
   }
+  // Told the host name of every send the loopback guard refuses, so the owner can say why.
+  void setRefusalHandler(std::function<void(const std::string& host)> handler) {
+    refusalHandler_ = std::move(handler);
+  }
 
   bool activate(std::uint16_t localPort) override;
   void deactivate() override;
@@ -40,6 +44,7 @@ class UdpLink final : public QObject, public Link {
   bool loopbackOnly_ = false;
   std::optional<std::uint32_t> ownAddress_;  // source address of our own sends
   std::function<void(std::span<const std::uint8_t>)> handler_;
+  std::function<void(const std::string&)> refusalHandler_;
 };
 
 // Resolves a dotted address or host name to an IPv4 address (host byte order).

@@ -3,10 +3,12 @@
 #include <QDir>
 
 #include "link/qt/loopback_guard.h"
+#include "link/qt/runtime_dir.h"
 #include "link/ui/main_window.h"
 #include "link/ui/program.h"
 
 int main(int argc, char* argv[]) {
+  quadctl::link::EnsureRuntimeDir();
   QApplication app(argc, argv);
   quadctl::ui::ApplyInterfaceFont();
   quadctl::ui::Program program(QDir::currentPath(), quadctl::link::LoopbackOnlyRequested(),

@@ -1,0 +1,21 @@
+// The human-readable lines quadctl-cli prints once a command's outcome has arrived.
+#pragma once
+
+#include <ostream>
+
+#include "link/outcome.h"
+#include "link/qt/cli_view.h"
+
+namespace quadctl {
+class BerStatistics;
+}  // namespace quadctl
+
+namespace quadctl::link {
+
+// The status texts ("status: ...", "comment: ..." for a capture), each label the command set
+// with its final value, the panels after a good read, and the bytes and points of a capture.
+// `ber` (read --demod D) adds the measuring window's statistics lines.
+void PrintOutcomeText(std::ostream& out, const Outcome& outcome, const CliView& view,
+                      const quadctl::BerStatistics* ber = nullptr);
+
+}  // namespace quadctl::link
