@@ -13,7 +13,7 @@
 #include "link/qt/ovelric_receiver.h"
 #include "link/qt/qt_timer_service.h"
 #include "link/qt/udp_link.h"
-#include "measuring/ui/measuring_platform.h"
+#include "link/ui/measuring_platform.h"
 #include "unitsim_path.h"
 
 namespace quadctl::bench {

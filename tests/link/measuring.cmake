@@ -7,11 +7,11 @@ if(TARGET quadctl_measuring_control)
 endif()
 
 # The measuring window against unitsim on loopback, real sockets, timers and receive library.
-if(QUADCTL_WITH_QT AND TARGET quadctl_measuring_ui AND TARGET quadctl_link_qt AND TARGET unitsim)
+if(QUADCTL_WITH_QT AND TARGET quadctl_measuring_platform AND TARGET quadctl_link_qt AND TARGET unitsim)
   add_executable(measuring_e2e_test
     ${PROJECT_SOURCE_DIR}/tests/measuring/ui/widget_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/measuring_e2e_test.cpp)
-  target_link_libraries(measuring_e2e_test PRIVATE quadctl_measuring_ui quadctl_link_qt
+  target_link_libraries(measuring_e2e_test PRIVATE quadctl_measuring_platform quadctl_link_qt
                                                    unitsim_location Qt6::Test GTest::gtest)
   target_compile_definitions(measuring_e2e_test PRIVATE
     QUADCTL_OVELRIC_PATH="$<TARGET_FILE:Ovelric>")

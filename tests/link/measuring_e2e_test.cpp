@@ -20,7 +20,7 @@
 #include "link/qt/qt_timer_service.h"
 #include "link/qt/udp_link.h"
 #include "measuring/constellation_capture.h"
-#include "measuring/ui/measuring_platform.h"
+#include "link/ui/measuring_platform.h"
 #include "unitsim_path.h"
 
 namespace quadctl::measuring::ui {

@@ -1,12 +1,12 @@
 # The measuring window's widgets and its binding to the controller core, headless.
-if(TARGET quadctl_measuring_ui)
+if(TARGET quadctl_measuring_platform)
   quadctl_add_gtest(measuring_ui_test
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/ui/widget_test_main.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ui/window_layout_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ui/canvas_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ui/platform_test.cpp
-    LIBS quadctl_measuring_ui Qt6::Test
+    LIBS quadctl_measuring_platform Qt6::Test
     LABELS measuring ui)
   target_include_directories(measuring_ui_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/link)
 endif()

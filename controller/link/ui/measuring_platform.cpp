@@ -1,9 +1,9 @@
-#include "measuring_platform.h"
+#include "link/ui/measuring_platform.h"
 
 #include <QApplication>
 #include <QCursor>
 
-#include "constellation_painter.h"
+#include "measuring/ui/constellation_painter.h"
 
 namespace quadctl::measuring::ui {
 

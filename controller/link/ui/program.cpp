@@ -14,7 +14,7 @@
 #include "link/ui/monitoring_group.h"
 #include "link/ui/qt_regional_formats.h"
 #include "link/ui/window_view.h"
-#include "measuring/ui/measuring_platform.h"
+#include "link/ui/measuring_platform.h"
 
 namespace quadctl::ui {
 

@@ -23,7 +23,7 @@
 #include "link/controller.h"
 #include "link/ui/general_controls_group.h"
 #include "link/ui/monitoring_group.h"
-#include "measuring/ui/measuring_platform.h"
+#include "link/ui/measuring_platform.h"
 #include "program_fixture.h"
 
 namespace quadctl::ui {

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "link_fakes.h"
-#include "measuring/ui/measuring_platform.h"
+#include "link/ui/measuring_platform.h"
 
 namespace quadctl::measuring::ui {
 namespace {

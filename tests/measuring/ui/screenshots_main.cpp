@@ -9,7 +9,7 @@
 
 #include "link/ui/main_window.h"
 #include "link/ui/program.h"
-#include "measuring/ui/measuring_platform.h"
+#include "link/ui/measuring_platform.h"
 
 namespace {
 
