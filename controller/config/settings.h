@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "config/address.h"
-#include "config/channel_model.h"
 #include "common/date_time.h"
 #include "common/regional_formats.h"
+#include "config/address.h"
+#include "config/channel_model.h"
 
 namespace quadctl {
 

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "config/channel_model.h"
+#include "common/cp1252.h"
 #include "common/date_time.h"
 #include "common/number_format.h"
-#include "common/cp1252.h"
+#include "config/channel_model.h"
 
 namespace quadctl {
 namespace {

@@ -19,8 +19,8 @@
 #include "link/qt/ovelric_receiver.h"
 #include "link/qt/qt_timer_service.h"
 #include "link/qt/udp_link.h"
-#include "measuring/constellation_capture.h"
 #include "link/ui/measuring_platform.h"
+#include "measuring/constellation_capture.h"
 #include "unitsim_path.h"
 
 namespace quadctl::measuring::ui {

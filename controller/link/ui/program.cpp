@@ -11,10 +11,10 @@
 #include "link/qt/qt_timer_service.h"
 #include "link/qt/udp_link.h"
 #include "link/ui/main_window.h"
+#include "link/ui/measuring_platform.h"
 #include "link/ui/monitoring_group.h"
 #include "link/ui/qt_regional_formats.h"
 #include "link/ui/window_view.h"
-#include "link/ui/measuring_platform.h"
 
 namespace quadctl::ui {
 

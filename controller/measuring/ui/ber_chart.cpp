@@ -3,9 +3,9 @@
 #include <QResizeEvent>
 #include <cmath>
 
+#include "common/number_format.h"
 #include "measuring/ber_chart_design.h"
 #include "measuring/ber_statistics.h"
-#include "common/number_format.h"
 
 namespace quadctl::measuring::ui {
 

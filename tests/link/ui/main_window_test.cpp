@@ -22,8 +22,8 @@
 #include "config/ui/panel_rules.h"
 #include "link/controller.h"
 #include "link/ui/general_controls_group.h"
-#include "link/ui/monitoring_group.h"
 #include "link/ui/measuring_platform.h"
+#include "link/ui/monitoring_group.h"
 #include "program_fixture.h"
 
 namespace quadctl::ui {

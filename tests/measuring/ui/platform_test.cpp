@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "link_fakes.h"
 #include "link/ui/measuring_platform.h"
+#include "link_fakes.h"
 
 namespace quadctl::measuring::ui {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTextStream>
 
 #include "link/ui/main_window.h"
-#include "link/ui/program.h"
 #include "link/ui/measuring_platform.h"
+#include "link/ui/program.h"
 
 namespace {
 
