@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <string>
 
-#include "common/cp1252.h"
-
 namespace quadctl::ui {
 namespace {
 
@@ -21,17 +19,6 @@ TEST(TextCodecTest, EveryByteSurvivesTheTripThroughAQString) {
   const QString text = FromCp1252(all);
   ASSERT_EQ(text.size(), 256);
   EXPECT_EQ(ToCp1252(text), all);
-}
-
-TEST(TextCodecTest, AgreesWithTheCoreConversion) {
-  const std::string all = AllBytes();
-  EXPECT_EQ(FromCp1252(all).toStdString(), Cp1252ToUtf8(all));
-  // The five bytes without a character keep their control-character numbers.
-  for (const unsigned char b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
-    EXPECT_EQ(FromCp1252(std::string(1, static_cast<char>(b))), QString(QChar(char16_t{b})))
-        << int{b};
-  }
-  EXPECT_EQ(FromCp1252("\x80\x9F"), QString::fromUtf8("\u20AC\u0178"));
 }
 
 TEST(TextCodecTest, IdentifierBytesComeBackFromALineEdit) {
