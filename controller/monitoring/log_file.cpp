@@ -1,0 +1,119 @@
+#include "monitoring/log_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace quadctl::monitoring {
+
+namespace {
+
+struct UtcFields {
+  int year, month, day, hour, minute, second, millisecond;
+};
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+// The proleptic Gregorian date of a day count since 1970-01-01 (civil-from-days).
+UtcFields ToUtc(std::int64_t utcMs) {
+  const std::int64_t days = FloorDiv(utcMs, 86400000);
+  const std::int64_t msOfDay = utcMs - days * 86400000;
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = FloorDiv(z, 146097);
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  return {static_cast<int>(year),
+          static_cast<int>(month),
+          static_cast<int>(day),
+          static_cast<int>(msOfDay / 3600000),
+          static_cast<int>(msOfDay / 60000 % 60),
+          static_cast<int>(msOfDay / 1000 % 60),
+          static_cast<int>(msOfDay % 1000)};
+}
+
+}  // namespace
+
+std::string IsoUtcTime(std::int64_t utcMs) {
+  const UtcFields t = ToUtc(utcMs);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day,
+                t.hour, t.minute, t.second, t.millisecond);
+  return text;
+}
+
+std::string UtcDate(std::int64_t utcMs) {
+  return IsoUtcTime(utcMs).substr(0, 10);
+}
+
+std::string WriteError::Text() const {
+  return "cannot write " + path + ": " + reason;
+}
+
+DailyFile::DailyFile(std::string dir, std::string unit, std::string suffix, std::string header)
+    : dir_(std::move(dir)),
+      unit_(std::move(unit)),
+      suffix_(std::move(suffix)),
+      header_(std::move(header)) {}
+
+DailyFile::~DailyFile() {
+  Close();
+}
+
+void DailyFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::string DailyFile::PathFor(std::int64_t utcMs) const {
+  return (std::filesystem::path(dir_) / ("quadctl-" + unit_ + "-" + UtcDate(utcMs) + suffix_))
+      .string();
+}
+
+std::optional<WriteError> DailyFile::Open(const std::string& path) {
+  Close();
+  path_ = path;
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+  if (ec) return WriteError{dir_, ec.message()};
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return WriteError{path, std::strerror(errno)};
+  fd_ = fd;
+  // A new or empty file gets the header first.
+  if (!header_.empty() && ::lseek(fd_, 0, SEEK_END) == 0) {
+    if (::write(fd_, header_.data(), header_.size()) != static_cast<ssize_t>(header_.size())) {
+      const WriteError error{path, std::strerror(errno)};
+      Close();
+      return error;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<WriteError> DailyFile::Append(std::int64_t utcMs, std::string_view line) {
+  const std::string path = PathFor(utcMs);
+  if (fd_ < 0 || path != path_) {
+    if (std::optional<WriteError> error = Open(path)) return error;
+  }
+  // One write per line: the kernel has it once write returns, so a crash of this program loses
+  // nothing written, and at most a cut line if the machine itself fails.
+  const ssize_t written = ::write(fd_, line.data(), line.size());
+  if (written == static_cast<ssize_t>(line.size())) return std::nullopt;
+  const WriteError error{path, written < 0 ? std::strerror(errno) : "short write"};
+  Close();
+  return error;
+}
+
+}  // namespace quadctl::monitoring

@@ -1,0 +1,120 @@
+#include "monitoring/reading.h"
+
+#include <array>
+#include <cstddef>
+
+#include "config/channel_model.h"
+#include "monitoring/definitions.h"
+
+namespace quadctl::monitoring {
+
+namespace {
+
+std::string Pick(const std::array<const char*, 4>& texts, int code, const char* fallback) {
+  return code >= 0 && code < 4 ? texts[static_cast<std::size_t>(code)] : fallback;
+}
+
+void FillTps(LogRow& row, const ReceivedTps& tps) {
+  row.constellation = ConstellationText(tps.constellation);
+  row.codeRateHp = CodeRateText(tps.hpCodeRate);
+  row.codeRateLp = CodeRateText(tps.lpCodeRate);
+  row.guardInterval = GuardIntervalText(tps.guardInterval);
+  row.transmissionMode = TransmissionModeText(tps.mode8k);
+  row.hierarchy = HierarchyText(tps.hierarchy);
+}
+
+void FillWindowValues(LogRow& row, const WindowValues& w) {
+  row.berViterbi = w.viterbiBer;
+  row.rsCount = w.reedSolomonCount;
+  row.berReedSolomon = ReedSolomonBer(w.reedSolomonCount);
+  row.digitalGainDb = w.digitalGainDb;
+  row.frequencyErrorHz = w.frequencyErrorHz;
+  row.timeErrorPpm = w.timeErrorPpm;
+}
+
+}  // namespace
+
+std::optional<ReadOutcome> ToReadOutcome(link::OutcomeKind kind) {
+  switch (kind) {
+    case link::OutcomeKind::Ok:
+      return ReadOutcome::Ok;
+    case link::OutcomeKind::NoAnswer:
+      return ReadOutcome::NoAnswer;
+    case link::OutcomeKind::UnknownMessage:
+      return ReadOutcome::UnknownMessage;
+    case link::OutcomeKind::CommunicationError:
+      return ReadOutcome::CommunicationError;
+    default:
+      return std::nullopt;
+  }
+}
+
+LogRow DemodRow(const DemodStatus& status, const std::string& unit, std::int64_t utcMs) {
+  LogRow row;
+  row.timeMs = utcMs;
+  row.unit = unit;
+  row.demod = status.demodulator;
+  row.outcome = ReadOutcome::Ok;
+  row.present = status.present;
+  if (!status.present) return row;
+  row.powered = status.powered;
+  if (!status.powered) return row;
+  row.tpsDecoderLock = (status.lockFlags & kLockTpsDecoder) != 0;
+  row.timeRecoveryLock = (status.lockFlags & kLockTimeRecovery) != 0;
+  row.frequencyRecoveryLock = (status.lockFlags & kLockFrequencyRecovery) != 0;
+  row.demodulationGood = (status.lockFlags & kLockDemodulationGood) != 0;
+  row.locked = Locked(status.lockFlags);
+  row.snrDb = status.snrDb;
+  if (status.window) FillWindowValues(row, *status.window);
+  // The TPS bytes hold whatever the decoder last saw; only a locked decoder's are meaningful.
+  if (status.TpsLocked()) FillTps(row, status.tps);
+  row.frequencyKhz = FrequencyKhz(status.programmed);
+  return row;
+}
+
+std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string& unit,
+                                std::int64_t utcMs) {
+  if (outcome.cycle != link::CycleKind::Read) return {};
+  const std::optional<ReadOutcome> kind = ToReadOutcome(outcome.kind);
+  if (!kind) return {};
+  std::vector<LogRow> rows;
+  for (int d = 1; d <= 4; ++d) {
+    if (*kind == ReadOutcome::Ok && outcome.read) {
+      DemodStatus status = outcome.read->demods[static_cast<std::size_t>(d - 1)];
+      status.demodulator = d;
+      rows.push_back(DemodRow(status, unit, utcMs));
+    } else {
+      LogRow row;
+      row.timeMs = utcMs;
+      row.unit = unit;
+      row.demod = d;
+      row.outcome = *kind == ReadOutcome::Ok ? ReadOutcome::UnknownMessage : *kind;
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+std::string ConstellationText(int code) {
+  return Pick({"QPSK", "16QAM", "64QAM", "reserved"}, code, "reserved");
+}
+
+std::string CodeRateText(int code) {
+  static constexpr std::array<const char*, 5> kRates = {"1/2", "2/3", "3/4", "5/6", "7/8"};
+  if (code >= 0 && code < 5) return kRates[static_cast<std::size_t>(code)];
+  return "h0" + std::to_string(code & 7);
+}
+
+std::string GuardIntervalText(int code) {
+  return Pick({"1/32", "1/16", "1/8", "1/4"}, code, "1/32");
+}
+
+std::string TransmissionModeText(bool mode8k) {
+  return mode8k ? "8k" : "2k";
+}
+
+std::string HierarchyText(int code) {
+  return Pick({"none", "alpha1", "alpha2", "alpha4"}, code, "none");
+}
+
+}  // namespace quadctl::monitoring

@@ -1,0 +1,36 @@
+// The measurement log's rows of one read: one LogRow per demodulator, from the read's typed
+// outcome, at the time the caller took it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/outcome.h"
+#include "monitoring/log_row.h"
+#include "status/demod_status.h"
+
+namespace quadctl::monitoring {
+
+// The log's outcome of a read cycle; nullopt for a read that never ended by itself (superseded
+// by a newer command), which the log leaves out.
+std::optional<ReadOutcome> ToReadOutcome(link::OutcomeKind kind);
+
+// The four rows of a read outcome (demodulators 1..4); a failed read gives four rows with only
+// time, unit, demod and outcome. Empty for any other cycle, or a superseded read.
+std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string& unit,
+                                std::int64_t utcMs);
+
+// One demodulator's row of a good read.
+LogRow DemodRow(const DemodStatus& status, const std::string& unit, std::int64_t utcMs);
+
+// The TPS texts of the log: "QPSK"/"16QAM"/"64QAM", "1/2".."7/8" ("h05".."h07" for the codes
+// without a rate), "1/32".."1/4", "2k"/"8k", "none"/"alpha1"/"alpha2"/"alpha4".
+std::string ConstellationText(int code);
+std::string CodeRateText(int code);
+std::string GuardIntervalText(int code);
+std::string TransmissionModeText(bool mode8k);
+std::string HierarchyText(int code);
+
+}  // namespace quadctl::monitoring

@@ -1,0 +1,39 @@
+#include "monitoring/recorder.h"
+
+#include <utility>
+
+#include "monitoring/reading.h"
+
+namespace quadctl::monitoring {
+
+Recorder::Recorder(std::string dir, std::string unit)
+    : unit_(std::move(unit)), csv_(dir, unit_), eventLog_(std::move(dir), unit_) {}
+
+void Recorder::Record(const link::Outcome& outcome, std::int64_t utcMs) {
+  rows_ = ReadingRows(outcome, unit_, utcMs);
+  events_ = detector_.OnReading(rows_);
+  if (std::optional<Event> e = EventDetector::OnCommand(outcome, unit_, utcMs)) {
+    events_.push_back(std::move(*e));
+  }
+  for (const LogRow& row : rows_) Note(csv_.Write(row));
+  for (const Event& e : events_) Note(eventLog_.Write(e));
+}
+
+void Recorder::Note(std::optional<WriteError> error) {
+  lastError_ = std::move(error);
+}
+
+std::string Recorder::csvPath(std::int64_t utcMs) const {
+  return csv_.path().empty() ? csv_.PathFor(utcMs) : csv_.path();
+}
+
+std::string Recorder::eventsPath(std::int64_t utcMs) const {
+  return eventLog_.path().empty() ? eventLog_.PathFor(utcMs) : eventLog_.path();
+}
+
+void Recorder::Close() {
+  csv_.Close();
+  eventLog_.Close();
+}
+
+}  // namespace quadctl::monitoring

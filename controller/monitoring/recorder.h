@@ -1,0 +1,52 @@
+// What the shells use to record a monitoring run: each cycle's outcome becomes measurement-log
+// rows (for a read) and events (for any), written to both logs and kept for the caller until
+// the next outcome.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/outcome.h"
+#include "monitoring/csv_log.h"
+#include "monitoring/event.h"
+#include "monitoring/event_detector.h"
+#include "monitoring/event_log.h"
+#include "monitoring/log_row.h"
+
+namespace quadctl::monitoring {
+
+class Recorder {
+ public:
+  // Logs go to `dir`, named after the unit's address `unit`.
+  Recorder(std::string dir, std::string unit);
+
+  // Records the outcome of a cycle that ended at `utcMs`. A log that cannot be written is kept
+  // as lastError() and tried again at the next line; recording goes on.
+  void Record(const link::Outcome& outcome, std::int64_t utcMs);
+
+  // The rows and events of the last Record.
+  const std::vector<LogRow>& rows() const { return rows_; }
+  const std::vector<Event>& events() const { return events_; }
+  // The error of the last write that failed, cleared by the next write that works.
+  const std::optional<WriteError>& lastError() const { return lastError_; }
+  // The files written last; before any, those of `utcMs`.
+  std::string csvPath(std::int64_t utcMs) const;
+  std::string eventsPath(std::int64_t utcMs) const;
+  const std::string& unit() const { return unit_; }
+  void Close();
+
+ private:
+  void Note(std::optional<WriteError> error);
+
+  std::string unit_;
+  CsvLog csv_;
+  EventLog eventLog_;
+  EventDetector detector_;
+  std::vector<LogRow> rows_;
+  std::vector<Event> events_;
+  std::optional<WriteError> lastError_;
+};
+
+}  // namespace quadctl::monitoring
