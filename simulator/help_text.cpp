@@ -51,12 +51,33 @@ Faults (NAMES is a comma-separated list of command names, or all):
 Command names: query read enable-on load enable-off reset set-prepare set-apply store
                send-ts stop-ts zt-start zt-stop zt-stop-all zt-reset
 
+Conditions over time (a bad night replayed; repeat --at for more entries):
+  --at FROM-TO:WHAT  from FROM to TO seconds after the start (decimals allowed, up to
+                     three; TO left empty: until the unit stops) WHAT holds; DEMODS is a
+                     comma-separated list of demodulators 1..4, or all:
+                       unlock=DEMODS       no lock (no time or frequency recovery)
+                       absent=DEMODS       missing from the Read Data reply
+                       standby=DEMODS      in standby
+                       snr=DEMODS:DB       S/N of DB dB, 0..24 (the block's steps are
+                                           coarse above about 17 dB)
+                       rs-count=DEMODS:C   Reed-Solomon count C, 0..126975
+                       tps=DEMODS:F=V[,F=V...]
+                                           the transmitter changed: constellation=qpsk|
+                                           16qam|64qam, guard=1/32|1/16|1/8|1/4,
+                                           mode=2k|8k, hp=R, lp=R (R: 1/2 2/3 3/4 5/6 7/8)
+                       silent              the unit sends nothing at all
+                     Entries may overlap: conditions add up, and where two set the same
+                     value the later one on the command line holds; unlock hides snr,
+                     rs-count and tps. Outside every entry the unit is as without --at.
+                     Example: --at 10-20:unlock=2 --at 15-40:rs-count=2:3000 --at 50-55:silent
+  --repeat S         start the schedule over every S seconds (every entry must lie within)
+
 Output:
   --log FILE         write the log to FILE instead of standard output
   --help             this text
 
 Exit status: 0 after --run-seconds or a signal, 1 on a usage or socket error, 2 when an
-address outside 127.0.0.0/8 would be bound or sent to.
+address outside 127.0.0.0/8 would be bound or sent to, or an --at or --repeat value is refused.
 )";
 }
 

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
       unitsim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << "unitsim: " << parsed.error << "\n";
-    return parsed.not_loopback ? 2 : 1;
+    return parsed.not_loopback || parsed.bad_schedule ? 2 : 1;
   }
   if (parsed.options.help) {
     std::cout << unitsim::HelpText();

@@ -69,6 +69,11 @@ std::string ParseAddress(const std::string& value, ParseResult& r) {
   return {};
 }
 
+std::string ScheduleOption(std::string error, ParseResult& r) {
+  r.bad_schedule = !error.empty();
+  return error;
+}
+
 const std::map<std::string, ValueHandler>& ValueOptions() {
   static const std::map<std::string, ValueHandler> handlers = {
       {"--address", ParseAddress},
@@ -136,6 +141,14 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
                             ParseResult& r) { return AddWrongHeader(r.options.unit.faults, v); }},
       {"--duplicate",
        [](const std::string& v, ParseResult& r) { return AddDuplicate(r.options.unit.faults, v); }},
+      {"--at",
+       [](const std::string& v, ParseResult& r) {
+         return ScheduleOption(AddScheduleEntry(r.options.unit.schedule, v), r);
+       }},
+      {"--repeat",
+       [](const std::string& v, ParseResult& r) {
+         return ScheduleOption(SetScheduleRepeat(r.options.unit.schedule, v), r);
+       }},
       {"--garbage-ms",
        [](const std::string& v, ParseResult& r) {
          return IntOption(v, 1, 60000, "--garbage-ms", [&](long long n) {
@@ -187,6 +200,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       value = args[++i];
     }
     result.error = handler->second(value, result);
+  }
+  if (result.error.empty()) {
+    result.error = ScheduleOption(CheckScheduleFitsRepeat(result.options.unit.schedule), result);
   }
   return result;
 }

@@ -21,6 +21,7 @@ struct ParseResult {
   Options options;
   std::string error;          // empty on success
   bool not_loopback = false;  // the address is valid but outside 127.0.0.0/8
+  bool bad_schedule = false;  // an --at or --repeat value was refused
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);

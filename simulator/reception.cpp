@@ -48,6 +48,14 @@ void SetReceivedTps(Reception& r, const ProgrammedChannel& channel) {
   r.lp_code_rate = Clamp(channel.lp_code_rate, 0, 4);
 }
 
+void ChangeReceivedTps(Reception& r, const TpsChange& change) {
+  r.constellation = change.constellation.value_or(r.constellation);
+  r.guard_interval = change.guard_interval.value_or(r.guard_interval);
+  r.mode_8k = change.mode_8k.value_or(r.mode_8k);
+  r.hp_code_rate = change.hp_code_rate.value_or(r.hp_code_rate);
+  r.lp_code_rate = change.lp_code_rate.value_or(r.lp_code_rate);
+}
+
 uint32_t RsErrors(const Reception& r, int stream_rate, uint64_t key) {
   const double ratio = r.viterbi_ber / kCleanThreshold[static_cast<std::size_t>(stream_rate)];
   const double post_viterbi = 2e-4 * std::pow(ratio, 5.0);
@@ -73,12 +81,13 @@ int BerEstimateCode(double viterbi_ber) {
   return static_cast<int>(kEstimateEdges.size());
 }
 
-Reception MeasureReception(const DemodState& state, int demod, int64_t now_ms, uint64_t seed) {
+Reception MeasureReception(const DemodState& state, int demod, int64_t now_ms, uint64_t seed,
+                           const DemodCondition& condition) {
   Reception r;
   const ProgrammedChannel channel = ReadChannel(state.block);
   const bool tuned =
       channel.frequency_khz >= kLowestTunableKhz && channel.frequency_khz <= kHighestTunableKhz;
-  r.locked = state.powered && tuned;
+  r.locked = state.powered && tuned && !condition.unlocked;
   // The AGC runs at full gain while nothing is received.
   r.gain_db = 62.75;
   r.frequency_error = static_cast<int>(std::lround(300.0 * Jitter(seed, demod, now_ms, 1)));
@@ -86,16 +95,19 @@ Reception MeasureReception(const DemodState& state, int demod, int64_t now_ms, u
   if (!r.locked) return r;
 
   SetReceivedTps(r, channel);
+  ChangeReceivedTps(r, condition.tps);
   const double band = static_cast<double>(channel.frequency_khz - kLowestTunableKhz) /
                       (kHighestTunableKhz - kLowestTunableKhz);
-  r.snr_db = kSnrBaseDb[static_cast<std::size_t>(r.constellation)] - 1.0 * band +
-             kSnrDriftDb * Drift(demod, now_ms, 40.0 + 7.0 * demod, 0.0) +
-             kSnrJitterDb * Jitter(seed, demod, now_ms, 2);
+  r.snr_db =
+      condition.snr_db.value_or(kSnrBaseDb[static_cast<std::size_t>(r.constellation)] - 1.0 * band +
+                                kSnrDriftDb * Drift(demod, now_ms, 40.0 + 7.0 * demod, 0.0) +
+                                kSnrJitterDb * Jitter(seed, demod, now_ms, 2));
   r.viterbi_ber = ViterbiBer(r.snr_db, r.constellation);
   const int stream_rate = (channel.output_stream & 1) != 0 ? r.lp_code_rate : r.hp_code_rate;
-  r.rs_errors =
-      RsErrors(r, stream_rate,
-               Mix(seed, static_cast<uint64_t>(demod), static_cast<uint64_t>(now_ms / 200), 3));
+  r.rs_errors = condition.rs_count ? std::min(*condition.rs_count, kMaxRsErrors)
+                                   : RsErrors(r, stream_rate,
+                                              Mix(seed, static_cast<uint64_t>(demod),
+                                                  static_cast<uint64_t>(now_ms / 200), 3));
   r.demod_good = r.viterbi_ber < kCleanThreshold[static_cast<std::size_t>(stream_rate)];
   r.gain_db = 14.0 + 8.0 * band + 1.0 * Drift(demod, now_ms, 23.0, 1.0);
   r.time_error = static_cast<int>(

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "conditions.h"
 #include "demod_state.h"
 
 namespace unitsim {
@@ -27,8 +28,10 @@ struct Reception {
   int frequency_error = 0;  // counts
 };
 
-// The reception of demodulator `demod` (1..4) at `now_ms`; a pure function of its arguments.
-Reception MeasureReception(const DemodState& state, int demod, int64_t now_ms, uint64_t seed);
+// The reception of demodulator `demod` (1..4) at `now_ms` under `condition`; a pure function of
+// its arguments.
+Reception MeasureReception(const DemodState& state, int demod, int64_t now_ms, uint64_t seed,
+                           const DemodCondition& condition = {});
 
 // Bit-error ratio before Viterbi for an S/N in dB and a constellation code 0..2.
 double ViterbiBer(double snr_db, int constellation);

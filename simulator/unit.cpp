@@ -41,7 +41,7 @@ bool IsZentapCommand(Command command) {
 
 }  // namespace
 
-Unit::Unit(UnitConfig config, int64_t now_ms) : config_(std::move(config)) {
+Unit::Unit(UnitConfig config, int64_t now_ms) : config_(std::move(config)), start_ms_(now_ms) {
   for (int d = 1; d <= 4; ++d) demods_[Index(d)] = FactoryState(d);
   stored_demods_ = demods_;
   output_index_ = config_.output_index & 3;
@@ -63,6 +63,10 @@ Received Unit::OnDatagram(std::span<const uint8_t> datagram, const Endpoint& fro
   received.command = ClassifyCommand(datagram);
   if (Silent(now_ms)) {
     received.note = "ignored: resetting";
+    return received;
+  }
+  if (Conditions(now_ms).silent) {
+    received.note = "ignored: silent by schedule";
     return received;
   }
   // A peer that shows up late gets garbage from now on, not a backlog.
@@ -228,11 +232,16 @@ std::vector<uint8_t> Unit::ReadDataReply(int64_t now_ms) {
   Presence presence;
   presence.base_module_works = !config_.base_fault;
   std::array<StatusBlock, 4> blocks{};
+  const UnitCondition condition = Conditions(now_ms);
   for (int d = 1; d <= 4; ++d) {
-    presence.present[Index(d)] = Present(d);
-    if (!Present(d)) continue;
-    const DemodState& state = demods_[Index(d)];
-    const Reception reception = MeasureReception(state, d, now_ms, config_.seed);
+    const DemodCondition& scheduled = condition.demods[Index(d)];
+    presence.present[Index(d)] = Present(d) && !scheduled.absent;
+    if (!presence.present[Index(d)]) continue;
+    // The schedule changes what the unit reports, not what it was programmed with: a
+    // scheduled standby ends with its entry.
+    DemodState state = demods_[Index(d)];
+    if (scheduled.standby) state.powered = false;
+    const Reception reception = MeasureReception(state, d, now_ms, config_.seed, scheduled);
     blocks[Index(d)] = BuildStatusBlock(state, reception, read_count_);
   }
   ++read_count_;

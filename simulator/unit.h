@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "conditions.h"
 #include "demod_state.h"
 #include "faults.h"
 #include "net_address.h"
@@ -30,6 +31,7 @@ struct UnitConfig {
   int burst_period_ms = 1000;
   int burst_spacing_ms = 1;
   FaultSet faults;
+  ConditionSchedule schedule;  // over the time since the unit started
 };
 
 struct Outgoing {
@@ -56,6 +58,8 @@ class Unit {
   const DemodState& Demod(int demod) const { return demods_[Index(demod)]; }
   int OutputIndex() const { return output_index_; }
   bool Silent(int64_t now_ms) const { return now_ms < silent_until_ms_; }
+  // What the schedule imposes at now_ms.
+  UnitCondition Conditions(int64_t now_ms) const { return config_.schedule.At(now_ms - start_ms_); }
   std::size_t StreamCount() const { return streams_.size(); }
 
  private:
@@ -93,6 +97,7 @@ class Unit {
   void TakeGarbage(int64_t now_ms, std::vector<Outgoing>& out);
 
   UnitConfig config_;
+  int64_t start_ms_ = 0;
   std::array<DemodState, 4> demods_;
   std::array<DemodState, 4> stored_demods_;
   int output_index_ = 0;

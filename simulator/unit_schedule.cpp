@@ -41,6 +41,8 @@ std::vector<Outgoing> Unit::TakeDue(int64_t now_ms) {
   pending_.erase(pending_.begin(), end);
   TakeStreams(now_ms, out);
   TakeGarbage(now_ms, out);
+  // A silent unit still runs its streams and timers; only nothing reaches the wire.
+  if (Conditions(now_ms).silent) out.clear();
   return out;
 }
 
@@ -53,7 +55,8 @@ void Unit::TakeStreams(int64_t now_ms, std::vector<Outgoing>& out) {
       source.demod = stream.demod;
       source.seed = config_.seed;
       source.reception =
-          MeasureReception(demods_[Index(stream.demod)], stream.demod, now_ms, config_.seed);
+          MeasureReception(demods_[Index(stream.demod)], stream.demod, now_ms, config_.seed,
+                           Conditions(now_ms).demods[Index(stream.demod)]);
       out.push_back(Outgoing{stream.to, BuildSampleDatagram(source, stream.sequence), "sample"});
       ++stream.sequence;
       if (++stream.sent_in_burst < config_.burst_datagrams) {
