@@ -1,0 +1,86 @@
+#include "monitoring/trend.h"
+
+#include <algorithm>
+
+#include "monitoring/definitions.h"
+
+namespace quadctl::monitoring {
+
+namespace {
+
+// Appends [start, end) to the periods, joining it to the last one when they touch.
+void AppendPeriod(std::vector<TrendPeriod>& periods, std::int64_t startMs, std::int64_t endMs) {
+  if (endMs <= startMs) return;
+  if (!periods.empty() && periods.back().endMs >= startMs && periods.back().startMs <= startMs) {
+    periods.back().endMs = std::max(periods.back().endMs, endMs);
+    return;
+  }
+  periods.push_back({startMs, endMs});
+}
+
+template <typename T, typename Older>
+void EraseIf(std::vector<T>& items, Older older) {
+  items.erase(std::remove_if(items.begin(), items.end(), older), items.end());
+}
+
+}  // namespace
+
+bool UnavailableReading(const LogRow& row) {
+  return row.outcome != ReadOutcome::Ok || !row.present.value_or(false) ||
+         !row.powered.value_or(false) || !row.locked.value_or(false);
+}
+
+TrendBuilder::TrendBuilder(std::int64_t intervalMs, std::int64_t keepMs)
+    : intervalMs_(intervalMs), keepMs_(keepMs) {}
+
+void TrendBuilder::cover(DemodTrend& trend, const Pending& reading, std::int64_t untilMs) const {
+  if (!reading.unavailable) return;
+  // A step of the clock backwards covers nothing; a long gap is not monitored.
+  const std::int64_t end =
+      std::clamp(untilMs, reading.timeMs, reading.timeMs + kCoverIntervals * intervalMs_);
+  AppendPeriod(trend.unavailable, reading.timeMs, end);
+}
+
+void TrendBuilder::add(const LogRow& row) {
+  if (row.demod < 1 || row.demod > 4) return;
+  const auto index = static_cast<std::size_t>(row.demod - 1);
+  DemodTrend& trend = data_.demods[index];
+  if (pending_[index]) cover(trend, *pending_[index], row.timeMs);
+  pending_[index] = Pending{row.timeMs, UnavailableReading(row)};
+  if (row.snrDb) trend.snrDb.push_back({row.timeMs, *row.snrDb});
+  if (row.berReedSolomon) trend.ber.push_back({row.timeMs, *row.berReedSolomon});
+  if (!firstMs_) firstMs_ = row.timeMs;
+  newestMs_ = std::max(newestMs_.value_or(row.timeMs), row.timeMs);
+  if (keepMs_ > 0) dropBefore(*newestMs_ - keepMs_);
+}
+
+void TrendBuilder::add(const Event& event) {
+  data_.events.push_back({event.timeMs, event.demod, event.event});
+  if (!firstMs_) firstMs_ = event.timeMs;
+  newestMs_ = std::max(newestMs_.value_or(event.timeMs), event.timeMs);
+  if (keepMs_ > 0) dropBefore(*newestMs_ - keepMs_);
+}
+
+void TrendBuilder::dropBefore(std::int64_t cutoffMs) {
+  auto older = [cutoffMs](const auto& item) { return item.timeMs < cutoffMs; };
+  for (DemodTrend& trend : data_.demods) {
+    EraseIf(trend.snrDb, older);
+    EraseIf(trend.ber, older);
+    EraseIf(trend.unavailable, [cutoffMs](const TrendPeriod& p) { return p.endMs <= cutoffMs; });
+    for (TrendPeriod& p : trend.unavailable) p.startMs = std::max(p.startMs, cutoffMs);
+  }
+  EraseIf(data_.events, older);
+}
+
+TrendData TrendBuilder::data() const {
+  TrendData out = data_;
+  if (!newestMs_) return out;
+  out.toMs = *newestMs_ + intervalMs_;
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    if (pending_[i]) cover(out.demods[i], *pending_[i], pending_[i]->timeMs + intervalMs_);
+  }
+  out.fromMs = keepMs_ > 0 ? out.toMs - keepMs_ : *firstMs_;
+  return out;
+}
+
+}  // namespace quadctl::monitoring

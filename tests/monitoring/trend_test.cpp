@@ -1,0 +1,100 @@
+// The chart's data on hand-made readings: what is unavailable and for how long, and what the
+// one-hour window keeps.
+#include "monitoring/trend.h"
+
+#include <gtest/gtest.h>
+
+namespace quadctl::monitoring {
+namespace {
+
+constexpr std::int64_t kT0 = 1'765'000'000'000;  // some UTC instant, in ms
+
+LogRow Reading(std::int64_t atS, int demod, bool locked, double snr = 25.0) {
+  LogRow row;
+  row.timeMs = kT0 + atS * 1000;
+  row.unit = "127.0.0.2";
+  row.demod = demod;
+  row.present = true;
+  row.powered = true;
+  row.locked = locked;
+  row.snrDb = snr;
+  row.berReedSolomon = 1e-7;
+  return row;
+}
+
+LogRow Failed(std::int64_t atS, int demod) {
+  LogRow row;
+  row.timeMs = kT0 + atS * 1000;
+  row.demod = demod;
+  row.outcome = ReadOutcome::NoAnswer;
+  return row;
+}
+
+TrendPeriod Seconds(std::int64_t fromS, std::int64_t toS) {
+  return {kT0 + fromS * 1000, kT0 + toS * 1000};
+}
+
+TEST(Trend, EveryReasonOfUnavailabilityCounts) {
+  EXPECT_FALSE(UnavailableReading(Reading(0, 1, true)));
+  EXPECT_TRUE(UnavailableReading(Reading(0, 1, false)));
+  EXPECT_TRUE(UnavailableReading(Failed(0, 1)));
+  LogRow absent = Reading(0, 1, true);
+  absent.present = false;
+  EXPECT_TRUE(UnavailableReading(absent));
+  LogRow standby = Reading(0, 1, true);
+  standby.powered = false;
+  EXPECT_TRUE(UnavailableReading(standby));
+}
+
+TEST(Trend, UnavailableReadingsJoinIntoOnePeriodUpToTheNextGoodReading) {
+  TrendBuilder builder(1000);
+  for (int s = 0; s < 10; ++s) builder.add(Reading(s, 2, s < 3 || s >= 7));
+  builder.add(Failed(10, 2));
+  const TrendData data = builder.data();
+  EXPECT_EQ(data.fromMs, kT0);
+  EXPECT_EQ(data.toMs, kT0 + 11'000);
+  // Seconds 3..6 unlocked; the failed newest read covers its one interval.
+  ASSERT_EQ(data.demods[1].unavailable.size(), 2u);
+  EXPECT_EQ(data.demods[1].unavailable[0], Seconds(3, 7));
+  EXPECT_EQ(data.demods[1].unavailable[1], Seconds(10, 11));
+  EXPECT_TRUE(data.demods[0].unavailable.empty());
+  EXPECT_EQ(data.demods[1].snrDb.size(), 10u);
+  EXPECT_EQ(data.demods[1].ber.size(), 10u);
+}
+
+TEST(Trend, AGapLongerThanThreeIntervalsIsNotCountedNorIsAClockStepBack) {
+  TrendBuilder builder(1000);
+  builder.add(Reading(0, 1, false));
+  builder.add(Reading(20, 1, true));  // 20 s without readings: only 3 s were covered
+  builder.add(Reading(30, 1, false));
+  builder.add(
+      Reading(25, 1, true));  // the clock stepped back 5 s: the reading at 30 covers nothing
+  const TrendData data = builder.data();
+  ASSERT_EQ(data.demods[0].unavailable.size(), 1u);
+  EXPECT_EQ(data.demods[0].unavailable[0], Seconds(0, 3));
+  EXPECT_EQ(data.demods[0].snrDb.back().timeMs, kT0 + 25'000);  // kept in arrival order
+}
+
+TEST(Trend, TheWindowKeepsTheLastHourAndClipsOlderPeriods) {
+  constexpr std::int64_t kHourMs = 3'600'000;
+  TrendBuilder builder(1000, kHourMs);
+  builder.add(Event{kT0, "127.0.0.2", 3, events::kLockLost, {}});
+  for (int s = 0; s <= 4000; ++s) builder.add(Reading(s, 3, s >= 500));
+  builder.add(Event{kT0 + 4000'000, "127.0.0.2", 0, events::kUnitSilent, {}});
+  const TrendData data = builder.data();
+  EXPECT_EQ(data.toMs, kT0 + 4001'000);
+  EXPECT_EQ(data.fromMs, data.toMs - kHourMs);
+  const DemodTrend& d3 = data.demods[2];
+  ASSERT_FALSE(d3.snrDb.empty());
+  EXPECT_EQ(d3.snrDb.front().timeMs, kT0 + 4000'000 - kHourMs);
+  EXPECT_EQ(d3.snrDb.size(), 3601u);
+  // Unavailable for the first 500 s: the older part is cut at the window's start.
+  ASSERT_EQ(d3.unavailable.size(), 1u);
+  EXPECT_EQ(d3.unavailable[0], Seconds(400, 500));
+  ASSERT_EQ(data.events.size(), 1u);
+  EXPECT_EQ(data.events[0].name, events::kUnitSilent);
+  EXPECT_EQ(data.events[0].demod, 0);
+}
+
+}  // namespace
+}  // namespace quadctl::monitoring

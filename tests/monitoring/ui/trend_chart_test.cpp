@@ -1,0 +1,99 @@
+// The chart drawn offscreen: the PNG has the asked size, the unavailable period is shaded where
+// its time falls and nowhere else, and the Trends window redraws from rows and saves.
+#include "monitoring/ui/trend_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "monitoring/ui/trends_window.h"
+
+namespace quadctl::monitoring::ui {
+namespace {
+
+constexpr std::int64_t kT0 = 1'765'000'000'000;
+
+LogRow Reading(int atS, int demod, bool locked) {
+  LogRow row;
+  row.timeMs = kT0 + atS * 1000LL;
+  row.demod = demod;
+  row.present = true;
+  row.powered = true;
+  row.locked = locked;
+  row.snrDb = locked ? 28.0 : 9.0;
+  row.berReedSolomon = locked ? 1e-7 : 3e-3;
+  return row;
+}
+
+// Demodulator 2 unlocked over the middle third of 300 s.
+TrendData MiddleOutage() {
+  TrendBuilder builder(1000);
+  for (int s = 0; s < 300; ++s) {
+    for (int d = 1; d <= 4; ++d) builder.add(Reading(s, d, d != 2 || s < 100 || s >= 200));
+  }
+  builder.add(Event{kT0 + 100'000, "127.0.0.2", 2, events::kLockLost, {}});
+  return builder.data();
+}
+
+int ShadedPixelsInColumn(const QImage& image, int x) {
+  int shaded = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    if (QColor(image.pixel(x, y)) == kUnavailableShade) ++shaded;
+  }
+  return shaded;
+}
+
+TEST(TrendChart, PngHasItsSizeAndShadesOnlyTheUnavailableTime) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("trend.png");
+  ASSERT_TRUE(SaveTrendPng(MiddleOutage(), QSize(1000, 600), path));
+  QImage image(path);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(1000, 600));
+  // The time axis runs between the scales; 150 s (inside the outage) is about its middle.
+  const int middle = 48 + (1000 - 48 - 44) * 150 / 301;
+  const int early = 48 + (1000 - 48 - 44) * 40 / 301;
+  EXPECT_GT(ShadedPixelsInColumn(image, middle), 50);
+  EXPECT_EQ(ShadedPixelsInColumn(image, early), 0);
+  // Only demodulator 2's lane (the second quarter) is shaded.
+  int row = -1;
+  for (int y = 0; y < image.height() && row < 0; ++y) {
+    if (QColor(image.pixel(middle, y)) == kUnavailableShade) row = y;
+  }
+  EXPECT_GT(row, 600 / 5);
+  EXPECT_LT(row, 600 / 2);
+  EXPECT_FALSE(SaveTrendPng(MiddleOutage(), QSize(200, 100), dir.filePath("none/trend.png")));
+}
+
+TEST(TrendChart, EventsGetShortLabelsAndUnknownNamesAreCut) {
+  EXPECT_EQ(ShortEventLabel(events::kLockLost), "lock-");
+  EXPECT_EQ(ShortEventLabel(events::kQefExceeded), "r>QEF");
+  EXPECT_EQ(ShortEventLabel("something_new"), "someth");
+}
+
+TEST(TrendsWindow, ShowsTheRowsItIsGivenAndSavesWhereTheDialogSays) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("trends.png");
+  int asked = 0;
+  TrendsWindow window([&](QWidget*) {
+    ++asked;
+    return path;
+  });
+  EXPECT_EQ(window.objectName(), "TrendsWindow");
+  EXPECT_TRUE(window.shown().empty());
+  window.addRows({Reading(0, 1, true), Reading(0, 2, false)});
+  window.addRows({Reading(1, 1, true), Reading(1, 2, false)});
+  EXPECT_EQ(window.shown().demods[0].snrDb.size(), 2u);
+  EXPECT_EQ(window.shown().demods[1].unavailable.size(), 1u);
+  EXPECT_EQ(window.shown().toMs - window.shown().fromMs, kTrendsWindowKeepMs);
+  window.saveButton()->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(QImage(path).isNull());
+  EXPECT_EQ(window.statusLine()->text(), "Saved to " + path);
+}
+
+}  // namespace
+}  // namespace quadctl::monitoring::ui
