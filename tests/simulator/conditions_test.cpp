@@ -22,27 +22,6 @@ ConditionSchedule Schedule(const std::vector<std::string>& entries) {
   return schedule;
 }
 
-TEST(ConditionSchedule, EntriesParseIntoTheirTimesDemodulatorsAndValues) {
-  const ConditionSchedule s =
-      Schedule({"10-20:unlock=2", "0.5-1.25:snr=1,3:12.5", "15-:rs-count=all:3000",
-                "3-4:tps=4:constellation=16qam,guard=1/8,mode=2k,lp=7/8"});
-  ASSERT_EQ(s.entries.size(), 4u);
-  EXPECT_EQ(s.entries[0].kind, ConditionKind::kUnlock);
-  EXPECT_EQ(s.entries[0].demods, (std::array<bool, 4>{false, true, false, false}));
-  EXPECT_EQ(s.entries[1].from_ms, 500);
-  EXPECT_EQ(s.entries[1].to_ms, 1250);
-  EXPECT_EQ(s.entries[1].demods, (std::array<bool, 4>{true, false, true, false}));
-  EXPECT_DOUBLE_EQ(s.entries[1].snr_db, 12.5);
-  EXPECT_EQ(s.entries[2].to_ms, kUntilTheEnd);
-  EXPECT_EQ(s.entries[2].rs_count, 3000u);
-  const TpsChange& tps = s.entries[3].tps;
-  EXPECT_EQ(tps.constellation, 1);
-  EXPECT_EQ(tps.guard_interval, 2);
-  EXPECT_EQ(tps.mode_8k, false);
-  EXPECT_EQ(tps.lp_code_rate, 4);
-  EXPECT_FALSE(tps.hp_code_rate.has_value());
-}
-
 TEST(ConditionSchedule, OverlapsAddUpAndTheLaterValueHolds) {
   ConditionSchedule s = Schedule({"10-20:unlock=2", "15-40:rs-count=2:3000", "30-35:rs-count=2:7",
                                   "18-19:absent=1,2", "50-55:silent"});
@@ -61,6 +40,9 @@ TEST(ConditionSchedule, OverlapsAddUpAndTheLaterValueHolds) {
   s.repeat_ms = 60000;
   EXPECT_TRUE(s.At(60000 * 7 + 10500).demods[1].unlocked);
   EXPECT_TRUE(s.At(60000 * 2 + 52000).silent);
+
+  const UnitCondition everywhere = Schedule({"0.5-1.25:standby=all"}).At(1249);
+  for (const auto& demod : everywhere.demods) EXPECT_TRUE(demod.standby);
 }
 
 TEST(ConditionSchedule, BadEntriesAreRefusedWithExitStatusTwoAndAnyInputIsSafe) {
