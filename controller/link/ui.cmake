@@ -1,9 +1,9 @@
 # The main window, its view of the controller core, and the program entry quadctl.
 quadctl_core_library(quadctl_link_ui DIR link/ui QT
-  SOURCES general_controls_group.cpp main_window.cpp monitoring_group.cpp qt_regional_formats.cpp
-          shell_services.cpp window_view.cpp
+  SOURCES general_controls_group.cpp main_window.cpp monitoring_feed.cpp monitoring_group.cpp
+          qt_regional_formats.cpp shell_services.cpp window_view.cpp
   HEADERS_EXCLUDING "^(program|measuring_platform)\\.h$"
-  DEPS quadctl_link quadctl_config_ui Qt6::Widgets)
+  DEPS quadctl_link quadctl_config_ui quadctl_monitoring_ui Qt6::Widgets)
 
 # The measuring window bound to the controller core: TFormDp driven by MeasuringControl.
 quadctl_core_library(quadctl_measuring_platform DIR link/ui QT

@@ -36,6 +36,10 @@ MainMenus BuildMainMenus(QMenuBar* bar) {
     m.measuringPlatform[static_cast<std::size_t>(d - 1)] =
         Item(view, QString("Measuring Platform %1").arg(d), name.constData());
   }
+  view->addSeparator();
+  m.logReadings = Item(view, "Log Readings", "LogReadings1Click");
+  m.logReadings->setCheckable(true);
+  m.trends = Item(view, "Trends", "Trends1Click");
 
   QMenu* streamer = Menu(bar, "Streamer Settings     ", "StreamerSettings1");
   m.vq7402 = Item(streamer, "VQ - 7402  Gigabit Ethernet Controller",

@@ -19,6 +19,8 @@ struct MainMenus {
   QAction* exit = nullptr;
   // "View     ": Measuring Platform 1..4
   std::array<QAction*, 4> measuringPlatform{};
+  QAction* logReadings = nullptr;  // checkable
+  QAction* trends = nullptr;
   // "Streamer Settings     "
   QAction* vq7402 = nullptr;
   QAction* vq7388 = nullptr;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,7 +25,9 @@
 #include "link/controller.h"
 #include "link/controller_state.h"
 #include "link/ui/general_controls_group.h"
+#include "link/ui/monitoring_feed.h"
 #include "link/ui/monitoring_group.h"
+#include "monitoring/ui/trends_window.h"
 
 namespace quadctl::ui {
 
@@ -66,6 +69,10 @@ TFormO::TFormO(const QString& appDir, const RegionalFormats& formats, ShellServi
   client->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
   *menus_ = BuildMainMenus(menuBar());
+  trends_ = std::make_unique<monitoring::ui::TrendsWindow>([this](QWidget* parent) {
+    return services_.saveFile(parent, {"Save as PNG", appDir_, kPngFilter, "png"});
+  });
+  feed_ = std::make_unique<MonitoringFeed>(*trends_);
   buildTitleBar(client);
   buildPanels(client);
   buildBottomArea(client);
@@ -144,6 +151,7 @@ void TFormO::attach(link::Controller* controller) {
   controller_->FormOnCreate(appDir_.toStdString());
   controller_->ApplySettings(settings_);
   for (int d = 1; d <= 4; ++d) panel(d)->bindFacts(&controller_->panel(d));
+  controller_->addOutcomeListener([this](const link::Outcome& outcome) { onOutcome(outcome); });
 }
 
 void TFormO::detach() {
@@ -217,6 +225,8 @@ void TFormO::connectMenus() {
   connect(m.magyar, &QAction::triggered, this, [this] { SetHelpLanguage(true); });
   connect(m.help, &QAction::triggered, this, [this] { OpenHelpDocument(true); });
   connect(m.tsOverIp, &QAction::triggered, this, [this] { OpenHelpDocument(false); });
+  connect(m.logReadings, &QAction::toggled, this, &TFormO::SetLogReadings);
+  connect(m.trends, &QAction::triggered, this, &TFormO::ShowTrends);
   connect(m.about, &QAction::triggered, this, &TFormO::aboutRequested);
   connect(m.maker, &QAction::triggered, this, &TFormO::OpenMakerWebPage);
 }
@@ -320,6 +330,33 @@ void TFormO::OpenMakerWebPage() {
   if (!ini) return;
   const std::string url = ini->ReadString(menus::kWebSection, menus::kWebKey, "");
   if (!url.empty()) services_.openWebPage(FromCoreText(url));
+}
+
+std::string TFormO::unitAddress() const {
+  return controller_ != nullptr ? controller_->state().DeviceAddress
+                                : settings_.address.DeviceAddress;
+}
+
+void TFormO::onOutcome(const link::Outcome& outcome) {
+  if (controller_ == nullptr) return;
+  const std::optional<QString> text =
+      feed_->OnOutcome(outcome, unitAddress(), controller_->state().repetitionIntervalMs,
+                       QDateTime::currentMSecsSinceEpoch());
+  if (text) setStatusText(*text);
+}
+
+void TFormO::ShowTrends() {
+  trends_->show();
+  trends_->raise();
+}
+
+void TFormO::SetLogReadings(bool on) {
+  if (!on) {
+    feed_->StopLogging();
+    return;
+  }
+  setStatusText(feed_->StartLogging(QDir(appDir_).filePath(kLogsFolderName), unitAddress(),
+                                    QDateTime::currentMSecsSinceEpoch()));
 }
 
 }  // namespace quadctl::ui

@@ -14,6 +14,11 @@ class QLabel;
 
 namespace quadctl::link {
 class Controller;
+struct Outcome;
+}  // namespace quadctl::link
+
+namespace quadctl::monitoring::ui {
+class TrendsWindow;
 }
 
 namespace quadctl::ui {
@@ -21,6 +26,7 @@ namespace quadctl::ui {
 class AddressGroup;
 class DemodPanel;
 class GeneralControlsGroup;
+class MonitoringFeed;
 class MonitoringGroup;
 struct MainMenus;
 
@@ -29,6 +35,8 @@ inline constexpr int kClientHeight = 620;
 inline constexpr const char* kWindowTitle = "   VQ-7316   Ferolith   1.03";
 inline constexpr const char* kSaveQuestion = "Do you want to save the settings ?";
 inline constexpr const char* kSettingsFilter = "Settings files (*.ini);;All files (*)";
+inline constexpr const char* kPngFilter = "PNG images (*.png);;All files (*)";
+inline constexpr const char* kLogsFolderName = "Logs";
 
 class TFormO : public QMainWindow {
   Q_OBJECT
@@ -55,6 +63,7 @@ class TFormO : public QMainWindow {
   MonitoringGroup* monitoring() const { return monitoring_; }
   QLabel* statusLine() const { return status_; }
   const MainMenus& menus() const { return *menus_; }
+  monitoring::ui::TrendsWindow& trendsWindow() const { return *trends_; }
 
   void setStatusText(const QString& text);
   // Timer5's layout of all four panels.
@@ -71,6 +80,9 @@ class TFormO : public QMainWindow {
   void OpenHelpDocument(bool productHelp);
   void SetHelpLanguage(bool magyar);
   void OpenMakerWebPage();
+  void ShowTrends();
+  // "Log Readings": the reads' logs go to <AppDir>/Logs while on.
+  void SetLogReadings(bool on);
 
  Q_SIGNALS:
   void measuringPlatformRequested(int demod);
@@ -96,6 +108,8 @@ class TFormO : public QMainWindow {
   void callController(void (link::Controller::*handler)());
   void showLoadedSettings();
   FileDialogRequest settingsDialog(const char* title) const;
+  void onOutcome(const link::Outcome& outcome);
+  std::string unitAddress() const;
 
   QString appDir_;
   const RegionalFormats& formats_;
@@ -111,6 +125,8 @@ class TFormO : public QMainWindow {
   MonitoringGroup* monitoring_ = nullptr;
   QLabel* status_ = nullptr;
   std::unique_ptr<MainMenus> menus_;
+  std::unique_ptr<monitoring::ui::TrendsWindow> trends_;
+  std::unique_ptr<MonitoringFeed> feed_;
 };
 
 }  // namespace quadctl::ui

@@ -24,6 +24,7 @@
 #include "link/ui/general_controls_group.h"
 #include "link/ui/measuring_platform.h"
 #include "link/ui/monitoring_group.h"
+#include "monitoring/ui/trends_window.h"
 #include "program_fixture.h"
 
 namespace quadctl::ui {
@@ -293,6 +294,57 @@ TEST_F(MainWindowTest, MeasuringPlatformButtonsAndViewItemsOpenTheMeasuringWindo
   measuring->hide();
   window().menus().measuringPlatform[0]->trigger();
   EXPECT_TRUE(measuring->windowTitle().endsWith("OFDM Demodulator - 1"));
+}
+
+TEST_F(MainWindowTest, TrendsOpenFromTheViewMenuAndFollowTheReads) {
+  start();
+  window().show();
+  monitoring::ui::TrendsWindow& trends = window().trendsWindow();
+  EXPECT_FALSE(trends.isVisible());
+  window().menus().trends->trigger();
+  EXPECT_TRUE(trends.isVisible());
+  EXPECT_EQ(trends.objectName(), "TrendsWindow");
+  EXPECT_TRUE(trends.shown().empty());
+  // Nothing answers on the test address: the failed read makes all four demodulators unavailable.
+  window().findChild<QPushButton*>("Button11")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !trends.shown().empty(); }, 5000));
+  for (const monitoring::DemodTrend& d : trends.shown().demods) EXPECT_EQ(d.unavailable.size(), 1u);
+
+  desktop.chosenFile = QDir(appDir()).filePath("trends.png");
+  trends.saveButton()->click();
+  ASSERT_EQ(desktop.dialogs.size(), 1);
+  EXPECT_EQ(desktop.dialogs[0].defaultSuffix, "png");
+  EXPECT_TRUE(QFile::exists(desktop.chosenFile));
+}
+
+TEST_F(MainWindowTest, LogReadingsSaysWhereAndKeepsReadingWhenTheFolderIsNotWritable) {
+  start();
+  QAction* log = window().menus().logReadings;
+  EXPECT_TRUE(log->isCheckable());
+  log->trigger();
+  const QString logs = QDir(appDir()).filePath("Logs");
+  EXPECT_TRUE(status().startsWith("Logging to " + logs + "/quadctl-127.0.0.9-"));
+  window().findChild<QPushButton*>("Button11")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window().trendsWindow().shown().empty(); }, 5000));
+  const QStringList csv = QDir(logs).entryList({"quadctl-127.0.0.9-*.csv"}, QDir::Files);
+  EXPECT_EQ(csv.size(), 1);
+  log->trigger();
+  EXPECT_FALSE(log->isChecked());
+
+  // A file where the folder should be: the status line says why, and the reads go on.
+  QDir(logs).removeRecursively();
+  QFile blocker(logs);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  log->trigger();
+  EXPECT_TRUE(status().startsWith("cannot write ")) << status().toStdString();
+  const auto readsBefore = window().trendsWindow().shown().demods[0].unavailable.front().endMs;
+  window().findChild<QPushButton*>("Button11")->click();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return window().trendsWindow().shown().demods[0].unavailable.back().endMs > readsBefore;
+      },
+      5000));
 }
 
 TEST_F(MainWindowTest, AboutBoxHoldsTheWindowUntilOk) {
