@@ -51,6 +51,24 @@ TEST(CliOptions, UsageErrors) {
   EXPECT_TRUE(ParseCliArguments(Split("read --help")).help);
 }
 
+TEST(CliOptions, MonitorDurationIntervalAndLogFolder) {
+  const CliOptions o =
+      ParseCliArguments(Split("monitor --interval 3 --duration 10m --log-dir /tmp/l --json"));
+  ASSERT_TRUE(o.error.empty()) << o.error;
+  EXPECT_EQ(o.commands[0].kind, CliCommandKind::Monitor);
+  EXPECT_EQ(o.commands[0].intervalSeconds, 3);
+  EXPECT_EQ(o.commands[0].durationSeconds, 600);
+  EXPECT_EQ(o.commands[0].logDir, "/tmp/l");
+  EXPECT_TRUE(o.commands[0].json);
+  EXPECT_EQ(ParseCliArguments(Split("monitor --duration 2h")).commands[0].durationSeconds, 7200);
+  EXPECT_EQ(ParseCliArguments(Split("monitor --duration 45")).commands[0].durationSeconds, 45);
+  EXPECT_EQ(ParseCliArguments(Split("monitor")).commands[0].durationSeconds, 0);
+  for (const char* line : {"monitor --duration 0s", "monitor --duration 5d", "monitor --duration s",
+                           "monitor --interval 2", "monitor --log-dir", "monitor --count 3"}) {
+    EXPECT_FALSE(ParseCliArguments(Split(line)).error.empty()) << line;
+  }
+}
+
 TEST(CliView, LabelsKeepTheirFinalValueAndPanelsAccumulate) {
   std::ostringstream events;
   CliView view(events);

@@ -13,7 +13,8 @@ const std::map<std::string, CliCommandKind> kCommands = {
     {"query", CliCommandKind::Query},     {"read", CliCommandKind::Read},
     {"program", CliCommandKind::Program}, {"reset", CliCommandKind::Reset},
     {"ts-off", CliCommandKind::TsOff},    {"output", CliCommandKind::Output},
-    {"store", CliCommandKind::Store},     {"capture", CliCommandKind::Capture}};
+    {"store", CliCommandKind::Store},     {"capture", CliCommandKind::Capture},
+    {"monitor", CliCommandKind::Monitor}};
 
 std::optional<int> ToInt(const std::string& text, int low, int high) {
   int value = 0;
@@ -36,6 +37,20 @@ std::optional<std::vector<int>> ToDemodList(const std::string& text) {
   return demods;
 }
 
+// "30s", "10m", "2h" or plain seconds; at least one second.
+std::optional<long long> ToDuration(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  long long unit = 1;
+  std::string number = text;
+  if (const char last = text.back(); last == 's' || last == 'm' || last == 'h') {
+    unit = last == 'h' ? 3600 : last == 'm' ? 60 : 1;
+    number.pop_back();
+  }
+  const std::optional<int> n = ToInt(number, 1, 1000000000);
+  if (!n) return std::nullopt;
+  return *n * unit;
+}
+
 std::optional<int> ToMask(const std::string& text) {
   if (text == "qpsk") return 0;
   if (text == "16qam") return 1;
@@ -54,14 +69,24 @@ std::string ApplyOption(CliCommand& c, const std::vector<std::string>& args, std
   const bool read = c.kind == CliCommandKind::Read;
   const bool program = c.kind == CliCommandKind::Program;
   const bool capture = c.kind == CliCommandKind::Capture;
-  if (read && name == "--json") {
+  const bool monitor = c.kind == CliCommandKind::Monitor;
+  if ((read || monitor) && name == "--json") {
     c.json = true;
   } else if (read && name == "--count") {
     const auto v = value();
     const auto n = v ? ToInt(*v, 1, 1000000) : std::nullopt;
     if (!n) return bad();
     c.count = *n;
-  } else if (read && name == "--interval") {
+  } else if (monitor && name == "--duration") {
+    const auto v = value();
+    const auto d = v ? ToDuration(*v) : std::nullopt;
+    if (!d) return bad();
+    c.durationSeconds = *d;
+  } else if (monitor && name == "--log-dir") {
+    const auto v = value();
+    if (!v || v->empty()) return bad();
+    c.logDir = *v;
+  } else if ((read || monitor) && name == "--interval") {
     const auto v = value();
     const auto n = v ? ToInt(*v, 1, 3) : std::nullopt;
     if (!n || *n == 2) return bad();
@@ -179,6 +204,16 @@ Commands:
   ts-off                     stop the unit's transport-stream sender(s)
   output N                   select demodulator N (1..4) for the ASI output
   store                      make the unit keep the output selection
+  monitor [--interval 1|3] [--duration D] [--log-dir DIR] [--json]
+                             read every 1 (default) or 3 seconds for D (30s, 10m, 2h or
+                             plain seconds; default: until SIGINT or SIGTERM), writing each
+                             read's four rows to DIR/quadctl-<address>-<UTC date>.csv and
+                             its events to ...-events.jsonl beside it (DIR defaults to
+                             Logs in the current folder; a new file each UTC day); prints
+                             one line per event (a JSON object each with --json) and at the
+                             end a summary of each demodulator's availability. A log that
+                             cannot be written is named on standard error and the reads go
+                             on. SIGINT or SIGTERM ends it after the running read, exit 0
   capture --demod D [--mask qpsk|16qam|64qam] [--png FILE]
                              constellation capture of demodulator D: prints the bytes captured
                              and the points plotted; --png writes the 300 x 300 canvas (not
@@ -195,7 +230,7 @@ to standard error.
 Exit status: 0 when every exchange succeeded, 1 when one failed (no answer, communication
 error, unknown message, a capture without samples; later commands are not run), 2 for a
 usage or settings error, 130 after SIGINT and 143 after SIGTERM (a running capture's stream
-is stopped first).
+is stopped first). monitor ends with 0 whatever its reads brought, after SIGINT or SIGTERM too.
 
 Environment: QUADCTL_LOOPBACK_ONLY=1 refuses every destination outside 127.0.0.0/8 (a refused
 address is named on standard error).

@@ -6,13 +6,16 @@
 
 namespace quadctl::link {
 
-enum class CliCommandKind { Query, Read, Program, Reset, TsOff, Output, Store, Capture };
+enum class CliCommandKind { Query, Read, Program, Reset, TsOff, Output, Store, Capture, Monitor };
 
 struct CliCommand {
   CliCommandKind kind = CliCommandKind::Query;
-  // read
+  // read, monitor
   int count = 1;
   int intervalSeconds = 1;
+  // monitor: how long (0: until SIGINT or SIGTERM), and the logs' folder (empty: <AppDir>/Logs)
+  long long durationSeconds = 0;
+  std::string logDir;
   int berDemod = 0;  // read --demod D: the BER statistics of D (1..4); 0 without
   // every command: one JSON object per outcome instead of text
   bool json = false;

@@ -1,5 +1,6 @@
 #include "link/qt/cli_runner.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "link/controller.h"
 #include "link/qt/cli_canvas.h"
 #include "link/qt/cli_json.h"
+#include "link/qt/cli_monitor.h"
 #include "link/qt/cli_signals.h"
 #include "link/qt/cli_text.h"
 #include "link/qt/cli_view.h"
@@ -67,6 +69,8 @@ class Session {
         return Cycle(c, [this] { controller_.Store_Selector_Gomb(); });
       case CliCommandKind::Capture:
         return Capture(c);
+      case CliCommandKind::Monitor:
+        return Monitor(c);
       default:
         return false;
     }
@@ -172,6 +176,19 @@ class Session {
     return allOk;
   }
 
+  bool Monitor(const CliCommand& c) {
+    QElapsedTimer clock;
+    clock.start();
+    const MonitorHooks hooks{
+        .read = [this] { return Await([this] { controller_.ReadCommand(); }); },
+        .pause = [this](std::int64_t ms) { Pause(ms); },
+        .interrupted = [this] { return signal_ != 0; },
+        .utcNowMs = [] { return QDateTime::currentMSecsSinceEpoch(); },
+        .elapsedMs = [&clock] { return clock.elapsed(); }};
+    RunMonitor(c, controller_.state().DeviceAddress, hooks, text_, json_, err_);
+    return true;
+  }
+
   static void AddBerSample(quadctl::BerStatistics& ber, const Outcome& outcome, int demod) {
     if (!outcome.read) return;
     const DemodStatus& st = outcome.read->demods[static_cast<std::size_t>(demod - 1)];
@@ -248,8 +265,13 @@ int RunCli(const CliOptions& options, const std::string& appDir, std::ostream& t
   const SignalWatch signals([&session](int signal) { session.Interrupt(signal); });
   session.controller().FormOnCreate(appDir);
   session.controller().ApplySettings(settings);
-  for (const CliCommand& c : options.commands) {
+  for (CliCommand c : options.commands) {
+    if (c.kind == CliCommandKind::Monitor && c.logDir.empty()) {
+      c.logDir = (std::filesystem::path(appDir) / "Logs").string();
+    }
     const bool ok = session.Run(c);
+    // A monitoring run is meant to be ended by a signal: that is its normal end.
+    if (session.signal() != 0 && c.kind == CliCommandKind::Monitor) return 0;
     if (session.signal() != 0) return SignalExitStatus(session.signal());
     if (!ok) return 1;
   }

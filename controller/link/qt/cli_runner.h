@@ -10,8 +10,9 @@
 namespace quadctl::link {
 
 // Exit status: 0 every exchange succeeded, 1 one failed, 2 settings error, 130 / 143 after
-// SIGINT / SIGTERM (the running exchange is ended cleanly first). Running text goes to `text`,
-// JSON objects to `json`, errors to `err`. A QCoreApplication must exist.
+// SIGINT / SIGTERM (the running exchange is ended cleanly first; 0 for monitor, which they end
+// normally). Running text goes to `text`, JSON objects to `json`, errors to `err`. A
+// QCoreApplication must exist.
 int RunCli(const CliOptions& options, const std::string& appDir, std::ostream& text,
            std::ostream& json, std::ostream& err);
 

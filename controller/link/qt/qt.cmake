@@ -20,8 +20,9 @@ quadctl_core_library(quadctl_cli_core DIR link/qt
     cli_view.cpp
     cli_json.cpp
     cli_text.cpp
+    cli_monitor.cpp
   HEADERS_MATCHING "^cli_"
-  DEPS quadctl_link quadctl_measuring)
+  DEPS quadctl_link quadctl_measuring quadctl_monitoring)
 
 set(_link_qt ${CMAKE_CURRENT_LIST_DIR})
 add_executable(quadctl-cli

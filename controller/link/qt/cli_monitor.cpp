@@ -1,0 +1,109 @@
+#include "link/qt/cli_monitor.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "monitoring/availability.h"
+#include "monitoring/event_log.h"
+#include "monitoring/log_file.h"
+#include "monitoring/recorder.h"
+
+namespace quadctl::link {
+
+namespace {
+
+using monitoring::AvailabilityAccumulator;
+using monitoring::DemodAvailability;
+using monitoring::Event;
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, r.ptr);
+}
+
+std::string Seconds(std::int64_t ms) {
+  return Fixed(static_cast<double>(ms) / 1000.0, 0) + " s";
+}
+
+// "2026-12-08T09:58:01.250Z demod 2 tps_changed old={...} new={...}"
+std::string EventText(const Event& e) {
+  std::string line = monitoring::IsoUtcTime(e.timeMs) + ' ';
+  line += e.demod == 0 ? std::string("unit") : "demod " + std::to_string(e.demod);
+  line += ' ' + e.event;
+  for (const auto& [key, value] : e.fields) line += ' ' + key + '=' + value;
+  return line;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string SnrText(const DemodAvailability& d) {
+  if (!d.snrDbMin) return "-";
+  return Fixed(*d.snrDbMin, 1) + " / " + Fixed(d.snrDbMedian.value_or(0), 1) + " / " +
+         Fixed(*d.snrDbMax, 1) + " dB";
+}
+
+void PrintSummary(std::ostream& out, const monitoring::Recorder& recorder,
+                  const AvailabilityAccumulator& accumulator, int reads, std::int64_t nowMs) {
+  out << "monitoring of " << recorder.unit() << " ended after " << reads << " reads\n";
+  out << "demod  monitored  unavailable  degraded  availability  lock losses  S/N min / median / "
+         "max\n";
+  for (const DemodAvailability& d : accumulator.Result().demods) {
+    const std::optional<double> percent = d.AvailabilityPercent();
+    out << Padded(std::to_string(d.demod), 7) << Padded(Seconds(d.monitoredMs), 11)
+        << Padded(Seconds(d.unavailableMs), 13) << Padded(Seconds(d.degradedMs), 10)
+        << Padded(percent ? Fixed(*percent, 3) + " %" : "-", 14)
+        << Padded(std::to_string(d.lockLosses), 13) << SnrText(d) << '\n';
+  }
+  out << "measurement log: " << recorder.csvPath(nowMs) << '\n'
+      << "event log: " << recorder.eventsPath(nowMs) << std::endl;
+}
+
+void PrintEvents(const CliCommand& c, const std::vector<Event>& events, std::ostream& text,
+                 std::ostream& json) {
+  for (const Event& e : events) {
+    if (c.json) {
+      json << monitoring::EventJsonLine(e) << std::flush;
+    } else {
+      text << EventText(e) << std::endl;
+    }
+  }
+}
+
+}  // namespace
+
+void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks& hooks,
+                std::ostream& text, std::ostream& json, std::ostream& err) {
+  const std::int64_t intervalMs = static_cast<std::int64_t>(c.intervalSeconds) * 1000;
+  const std::int64_t durationMs = static_cast<std::int64_t>(c.durationSeconds) * 1000;
+  monitoring::Recorder recorder(c.logDir, unit);
+  AvailabilityAccumulator accumulator(intervalMs);
+  std::optional<monitoring::WriteError> shownError;
+  text << "monitoring " << unit << " every " << c.intervalSeconds << " s, logs in " << c.logDir
+       << std::endl;
+  int reads = 0;
+  while (!hooks.interrupted() && (durationMs == 0 || hooks.elapsedMs() < durationMs)) {
+    const std::optional<Outcome> outcome = hooks.read();
+    if (!outcome) break;
+    ++reads;
+    recorder.Record(*outcome, hooks.utcNowMs());
+    for (const monitoring::LogRow& row : recorder.rows()) accumulator.Add(row);
+    PrintEvents(c, recorder.events(), text, json);
+    // Each new reason once, not once a second; monitoring goes on either way.
+    if (recorder.lastError() && recorder.lastError() != shownError) {
+      err << "quadctl-cli: " << recorder.lastError()->Text() << " (monitoring goes on)"
+          << std::endl;
+    }
+    shownError = recorder.lastError();
+    std::int64_t next = static_cast<std::int64_t>(reads) * intervalMs;
+    if (durationMs != 0) next = std::min(next, durationMs);
+    hooks.pause(next - hooks.elapsedMs());
+  }
+  recorder.Close();
+  PrintSummary(text, recorder, accumulator, reads, hooks.utcNowMs());
+}
+
+}  // namespace quadctl::link

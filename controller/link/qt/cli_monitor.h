@@ -1,0 +1,34 @@
+// quadctl-cli monitor: continuous reads recorded to the measurement and event logs, the events
+// printed as they come, and an availability summary at the end. The event loop, the clock and
+// the signals come in as hooks, so the run itself is plain C++.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "link/outcome.h"
+#include "link/qt/cli_options.h"
+
+namespace quadctl::link {
+
+struct MonitorHooks {
+  // Runs one read cycle to its outcome; nullopt when a signal ended the wait first.
+  std::function<std::optional<Outcome>()> read;
+  // Waits that many milliseconds; a signal ends the wait.
+  std::function<void(std::int64_t ms)> pause;
+  // True once SIGINT or SIGTERM came.
+  std::function<bool()> interrupted;
+  std::function<std::int64_t()> utcNowMs;   // the wall clock, for the logs
+  std::function<std::int64_t()> elapsedMs;  // a steady clock since the start, for the pacing
+};
+
+// Runs `monitor` on the unit at `unit` (its address) until the duration is over or a signal
+// came. Events go to `text` (or one JSON object each to `json` with --json), log write errors to
+// `err`; the summary goes to `text`.
+void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks& hooks,
+                std::ostream& text, std::ostream& json, std::ostream& err);
+
+}  // namespace quadctl::link
