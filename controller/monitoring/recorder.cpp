@@ -15,12 +15,15 @@ void Recorder::Record(const link::Outcome& outcome, std::int64_t utcMs) {
   if (std::optional<Event> e = EventDetector::OnCommand(outcome, unit_, utcMs)) {
     events_.push_back(std::move(*e));
   }
+  lastError_.reset();
   for (const LogRow& row : rows_) Note(csv_.Write(row));
   for (const Event& e : events_) Note(eventLog_.Write(e));
 }
 
 void Recorder::Note(std::optional<WriteError> error) {
-  lastError_ = std::move(error);
+  // The first failure of an outcome is the one to tell; a later write of the same outcome that
+  // works (the other log) does not hide it.
+  if (error && !lastError_) lastError_ = std::move(error);
 }
 
 std::string Recorder::csvPath(std::int64_t utcMs) const {

@@ -29,7 +29,7 @@ class Recorder {
   // The rows and events of the last Record.
   const std::vector<LogRow>& rows() const { return rows_; }
   const std::vector<Event>& events() const { return events_; }
-  // The error of the last write that failed, cleared by the next write that works.
+  // The first write error of the last Record; empty when all its writes worked.
   const std::optional<WriteError>& lastError() const { return lastError_; }
   // The files written last; before any, those of `utcMs`.
   std::string csvPath(std::int64_t utcMs) const;

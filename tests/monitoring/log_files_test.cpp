@@ -29,7 +29,7 @@ LogRow Row(std::int64_t timeMs, int demod) {
   return row;
 }
 
-struct LogFiles : ::testing::Test {
+struct DailyLogFiles : ::testing::Test {
   std::string dir = (std::filesystem::temp_directory_path() /
                      ("quadctl_logs_" +
                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
@@ -38,7 +38,7 @@ struct LogFiles : ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
-TEST_F(LogFiles, ANewFileEachUtcDayAndRowsInArrivalOrderWhenTheClockStepsBack) {
+TEST_F(DailyLogFiles, ANewFileEachUtcDayAndRowsInArrivalOrderWhenTheClockStepsBack) {
   CsvLog log(dir + "/Logs", "127.0.0.2");
   EXPECT_FALSE(log.Write(Row(kLastSecond, 1)));
   EXPECT_FALSE(log.Write(Row(kLastSecond + 1000, 1)));  // 00:00:00 of the next day
@@ -62,7 +62,7 @@ TEST_F(LogFiles, ANewFileEachUtcDayAndRowsInArrivalOrderWhenTheClockStepsBack) {
                                     CsvLine(Row(kLastSecond + 2000, 4)));
 }
 
-TEST_F(LogFiles, AFolderThatCannotBeMadeIsNamedWithItsReasonAndRetried) {
+TEST_F(DailyLogFiles, AFolderThatCannotBeMadeIsNamedWithItsReasonAndRetried) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/Logs") << "a file where the folder should be";
   CsvLog log(dir + "/Logs", "127.0.0.2");
@@ -78,7 +78,7 @@ TEST_F(LogFiles, AFolderThatCannotBeMadeIsNamedWithItsReasonAndRetried) {
   EXPECT_EQ(Read(log.path()), CsvHeader() + CsvLine(Row(kLastSecond + 1000, 2)));
 }
 
-TEST_F(LogFiles, EventsAreJsonLinesBesideTheMeasurementLog) {
+TEST_F(DailyLogFiles, EventsAreJsonLinesBesideTheMeasurementLog) {
   Event e;
   e.timeMs = kLastSecond + 250;
   e.unit = "127.0.0.2";

@@ -59,7 +59,9 @@ void PrintSummary(std::ostream& out, const monitoring::Recorder& recorder,
         << Padded(std::to_string(d.lockLosses), 13) << SnrText(d) << '\n';
   }
   out << "measurement log: " << recorder.csvPath(nowMs) << '\n'
-      << "event log: " << recorder.eventsPath(nowMs) << std::endl;
+      << "event log: " << recorder.eventsPath(nowMs) << '\n';
+  if (recorder.lastError()) out << "not written: " << recorder.lastError()->Text() << '\n';
+  out << std::flush;
 }
 
 void PrintEvents(const CliCommand& c, const std::vector<Event>& events, std::ostream& text,
