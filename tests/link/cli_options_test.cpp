@@ -69,6 +69,27 @@ TEST(CliOptions, MonitorDurationIntervalAndLogFolder) {
   }
 }
 
+TEST(CliOptions, ReportReadsAFolderAloneInAUtcWindow) {
+  const CliOptions o = ParseCliArguments(
+      Split("--json report --log-dir logs --from 2026-12-08 --to 2026-12-08T06:30:00.500Z "
+            "--unit 127.0.0.3 --png night.png"));
+  ASSERT_TRUE(o.error.empty()) << o.error;
+  const CliCommand& r = o.commands[0];
+  EXPECT_EQ(r.kind, CliCommandKind::Report);
+  EXPECT_TRUE(r.json);
+  EXPECT_EQ(r.logDir, "logs");
+  EXPECT_EQ(r.fromMs, 1'796'688'000'000);
+  EXPECT_EQ(r.toMs, 1'796'688'000'000 + (6 * 3600 + 30 * 60) * 1000 + 500);
+  EXPECT_EQ(r.unit, "127.0.0.3");
+  EXPECT_EQ(r.png, "night.png");
+  for (const char* line :
+       {"report", "report --log-dir", "report --log-dir x --from 08.12.2026",
+        "report --log-dir x --to 2026-12-08T06:30:00+01:00", "report --log-dir x --count 2",
+        "query report --log-dir x", "report --log-dir x read"}) {
+    EXPECT_FALSE(ParseCliArguments(Split(line)).error.empty()) << line;
+  }
+}
+
 TEST(CliView, LabelsKeepTheirFinalValueAndPanelsAccumulate) {
   std::ostringstream events;
   CliView view(events);

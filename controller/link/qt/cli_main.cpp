@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/qt/cli_options.h"
+#include "link/qt/cli_report.h"
 #include "link/qt/cli_runner.h"
 #include "link/qt/runtime_dir.h"
 
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
   if (!options.error.empty()) {
     std::cerr << "quadctl-cli: " << options.error << "\nTry 'quadctl-cli --help'.\n";
     return 2;
+  }
+  if (options.commands.front().kind == CliCommandKind::Report) {
+    // Reads files only. The chart (--png) is drawn by a writer set here once it exists; until
+    // then RunReport says this build cannot draw it.
+    return RunReport(options.commands.front(), ReportPngWriter{}, std::cout, std::cerr);
   }
   bool json = false;
   bool png = false;

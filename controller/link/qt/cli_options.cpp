@@ -1,9 +1,13 @@
 #include "link/qt/cli_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
+
+#include "monitoring/utc_time.h"
 
 namespace quadctl::link {
 
@@ -14,7 +18,7 @@ const std::map<std::string, CliCommandKind> kCommands = {
     {"program", CliCommandKind::Program}, {"reset", CliCommandKind::Reset},
     {"ts-off", CliCommandKind::TsOff},    {"output", CliCommandKind::Output},
     {"store", CliCommandKind::Store},     {"capture", CliCommandKind::Capture},
-    {"monitor", CliCommandKind::Monitor}};
+    {"monitor", CliCommandKind::Monitor}, {"report", CliCommandKind::Report}};
 
 std::optional<int> ToInt(const std::string& text, int low, int high) {
   int value = 0;
@@ -51,6 +55,34 @@ std::optional<long long> ToDuration(const std::string& text) {
   return *n * unit;
 }
 
+// An ISO 8601 UTC time or date ("2026-12-08T09:58:01Z", "2026-12-08") in milliseconds.
+std::optional<long long> ToUtcMs(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const std::optional<std::int64_t> ms = monitoring::ParseUtcTime(*text);
+  if (!ms) return std::nullopt;
+  return *ms;
+}
+
+// The options of report; an error text on failure, "-" when the option is none of them.
+std::string ApplyReportOption(CliCommand& c, const std::string& name,
+                              const std::function<std::optional<std::string>()>& value) {
+  const std::string bad = "invalid or missing value for " + name;
+  if (name == "--json") {
+    c.json = true;
+  } else if (name == "--log-dir" || name == "--unit" || name == "--png") {
+    const auto v = value();
+    if (!v || v->empty()) return bad;
+    (name == "--log-dir" ? c.logDir : name == "--unit" ? c.unit : c.png) = *v;
+  } else if (name == "--from" || name == "--to") {
+    const auto ms = ToUtcMs(value());
+    if (!ms) return bad;
+    (name == "--from" ? c.fromMs : c.toMs) = ms;
+  } else {
+    return "-";
+  }
+  return {};
+}
+
 std::optional<int> ToMask(const std::string& text) {
   if (text == "qpsk") return 0;
   if (text == "16qam") return 1;
@@ -70,6 +102,10 @@ std::string ApplyOption(CliCommand& c, const std::vector<std::string>& args, std
   const bool program = c.kind == CliCommandKind::Program;
   const bool capture = c.kind == CliCommandKind::Capture;
   const bool monitor = c.kind == CliCommandKind::Monitor;
+  if (c.kind == CliCommandKind::Report) {
+    const std::string e = ApplyReportOption(c, name, value);
+    return e == "-" ? "unknown option " + name : e;
+  }
   if ((read || monitor) && name == "--json") {
     c.json = true;
   } else if (read && name == "--count") {
@@ -173,6 +209,14 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
       return options;
     }
   }
+  const bool report =
+      std::any_of(options.commands.begin(), options.commands.end(),
+                  [](const CliCommand& c) { return c.kind == CliCommandKind::Report; });
+  if (report && options.commands.size() > 1) {
+    options.error = "report runs alone";
+  } else if (report && options.commands.front().logDir.empty()) {
+    options.error = "--log-dir is required";
+  }
   if (options.commands.empty()) options.error = "no command given";
   return options;
 }
@@ -214,6 +258,17 @@ Commands:
                              end a summary of each demodulator's availability. A log that
                              cannot be written is named on standard error and the reads go
                              on. SIGINT or SIGTERM ends it after the running read, exit 0
+  report --log-dir DIR [--from T] [--to T] [--unit A] [--json] [--png FILE]
+                             the availability of each demodulator from the logs in DIR
+                             (those monitor and "Log Readings" write): the period monitored,
+                             monitored, unavailable and degraded time, availability in
+                             percent, lock losses, the longest outage and its start, S/N
+                             minimum, median and maximum; each unit address apart. T is an
+                             ISO 8601 UTC time (2026-12-08T06:00:00Z or 2026-12-08): readings
+                             from --from up to before --to. --unit A: that unit only.
+                             Lines that are no log rows are skipped and counted. --json: one
+                             JSON object; --png: the chart of the four demodulators. Reads
+                             files only: no settings file, nothing sent; runs alone
   capture --demod D [--mask qpsk|16qam|64qam] [--png FILE]
                              constellation capture of demodulator D: prints the bytes captured
                              and the points plotted; --png writes the 300 x 300 canvas (not
@@ -231,6 +286,7 @@ Exit status: 0 when every exchange succeeded, 1 when one failed (no answer, comm
 error, unknown message, a capture without samples; later commands are not run), 2 for a
 usage or settings error, 130 after SIGINT and 143 after SIGTERM (a running capture's stream
 is stopped first). monitor ends with 0 whatever its reads brought, after SIGINT or SIGTERM too.
+report: 0 when printed, 1 when the log folder cannot be read or the picture not written.
 
 Environment: QUADCTL_LOOPBACK_ONLY=1 refuses every destination outside 127.0.0.0/8 (a refused
 address is named on standard error).

@@ -1,12 +1,24 @@
 // Command line of quadctl-cli: a sequence of commands sharing one controller state.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quadctl::link {
 
-enum class CliCommandKind { Query, Read, Program, Reset, TsOff, Output, Store, Capture, Monitor };
+enum class CliCommandKind {
+  Query,
+  Read,
+  Program,
+  Reset,
+  TsOff,
+  Output,
+  Store,
+  Capture,
+  Monitor,
+  Report
+};
 
 struct CliCommand {
   CliCommandKind kind = CliCommandKind::Query;
@@ -28,8 +40,13 @@ struct CliCommand {
   int output = 1;
   // capture
   int demod = 1;
-  int mask = 2;  // 0 QPSK, 1 16QAM, 2 64QAM
-  std::string png;
+  int mask = 2;     // 0 QPSK, 1 16QAM, 2 64QAM
+  std::string png;  // capture, report: the picture's file
+  // report (logDir above: the folder it reads): the time window [from, to), UTC milliseconds,
+  // and one unit's address
+  std::optional<long long> fromMs;
+  std::optional<long long> toMs;
+  std::string unit;
 };
 
 struct CliOptions {

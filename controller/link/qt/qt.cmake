@@ -21,6 +21,7 @@ quadctl_core_library(quadctl_cli_core DIR link/qt
     cli_json.cpp
     cli_text.cpp
     cli_monitor.cpp
+    cli_report.cpp
   HEADERS_MATCHING "^cli_"
   DEPS quadctl_link quadctl_measuring quadctl_monitoring)
 
