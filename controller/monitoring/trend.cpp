@@ -1,6 +1,7 @@
 #include "monitoring/trend.h"
 
 #include <algorithm>
+#include <array>
 
 #include "monitoring/definitions.h"
 
@@ -16,6 +17,26 @@ void AppendPeriod(std::vector<TrendPeriod>& periods, std::int64_t startMs, std::
     return;
   }
   periods.push_back({startMs, endMs});
+}
+
+// Within one bucket of `resolutionMs` only the lowest and the highest value stay, in time order.
+void AddSample(std::vector<TrendSample>& series, TrendSample sample, std::int64_t resolutionMs) {
+  const std::size_t n = series.size();
+  if (resolutionMs <= 0 || n < 2 ||
+      series[n - 2].timeMs / resolutionMs != sample.timeMs / resolutionMs ||
+      series[n - 1].timeMs / resolutionMs != sample.timeMs / resolutionMs) {
+    series.push_back(sample);
+    return;
+  }
+  std::array<TrendSample, 3> three{series[n - 2], series[n - 1], sample};
+  const auto [low, high] = std::minmax_element(
+      three.begin(), three.end(),
+      [](const TrendSample& a, const TrendSample& b) { return a.value < b.value; });
+  const TrendSample lowSample = *low;
+  const TrendSample highSample = *high;
+  const bool lowFirst = lowSample.timeMs <= highSample.timeMs;
+  series[n - 2] = lowFirst ? lowSample : highSample;
+  series[n - 1] = lowFirst ? highSample : lowSample;
 }
 
 template <typename T, typename Older>
@@ -47,8 +68,8 @@ void TrendBuilder::add(const LogRow& row) {
   DemodTrend& trend = data_.demods[index];
   if (pending_[index]) cover(trend, *pending_[index], row.timeMs);
   pending_[index] = Pending{row.timeMs, UnavailableReading(row)};
-  if (row.snrDb) trend.snrDb.push_back({row.timeMs, *row.snrDb});
-  if (row.berReedSolomon) trend.ber.push_back({row.timeMs, *row.berReedSolomon});
+  if (row.snrDb) AddSample(trend.snrDb, {row.timeMs, *row.snrDb}, resolutionMs_);
+  if (row.berReedSolomon) AddSample(trend.ber, {row.timeMs, *row.berReedSolomon}, resolutionMs_);
   if (!firstMs_) firstMs_ = row.timeMs;
   newestMs_ = std::max(newestMs_.value_or(row.timeMs), row.timeMs);
   if (keepMs_ > 0) dropBefore(*newestMs_ - keepMs_);

@@ -58,6 +58,9 @@ class TrendBuilder {
   explicit TrendBuilder(std::int64_t intervalMs, std::int64_t keepMs = 0);
 
   void setInterval(std::int64_t intervalMs) { intervalMs_ = intervalMs; }
+  // Keeps at most the lowest and the highest sample of each series per `resolutionMs` (0: every
+  // sample), so that a week of readings fits in the memory of a picture's width.
+  void setResolution(std::int64_t resolutionMs) { resolutionMs_ = resolutionMs; }
 
   void add(const LogRow& row);
   void add(const Event& event);
@@ -76,6 +79,7 @@ class TrendBuilder {
 
   std::int64_t intervalMs_;
   std::int64_t keepMs_;
+  std::int64_t resolutionMs_ = 0;
   std::optional<std::int64_t> firstMs_;
   std::optional<std::int64_t> newestMs_;
   std::array<std::optional<Pending>, 4> pending_;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "monitoring/csv_log.h"
+#include "monitoring/report_trend.h"
+
 namespace quadctl::monitoring {
 namespace {
 
@@ -94,6 +99,59 @@ TEST(Trend, TheWindowKeepsTheLastHourAndClipsOlderPeriods) {
   ASSERT_EQ(data.events.size(), 1u);
   EXPECT_EQ(data.events[0].name, events::kUnitSilent);
   EXPECT_EQ(data.events[0].demod, 0);
+}
+
+}  // namespace
+}  // namespace quadctl::monitoring
+
+namespace quadctl::monitoring {
+namespace {
+
+TEST(Trend, AFinerResolutionKeepsTheLowestAndHighestOfEachBucketInTimeOrder) {
+  TrendBuilder builder(1000);
+  builder.setResolution(10'000);
+  const double snr[] = {20, 25, 12, 22, 30, 21, 21, 21, 21, 21, 18};
+  for (int s = 0; s < 11; ++s) builder.add(Reading(s, 1, true, snr[s]));
+  const TrendData data = builder.data();
+  const std::vector<TrendSample>& kept = data.demods[0].snrDb;
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].value, 12);
+  EXPECT_EQ(kept[0].timeMs, kT0 + 2000);
+  EXPECT_EQ(kept[1].value, 30);
+  EXPECT_EQ(kept[2].value, 18);  // the next bucket
+}
+
+TEST(ReportTrend, ReadsTheUnitsLogAgainWithItsOutageAndEvents) {
+  const std::string dir = ::testing::TempDir() + "report_trend_logs";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  {
+    CsvLog log(dir, "127.0.0.2");
+    CsvLog other(dir, "127.0.0.3");
+    for (int s = 0; s < 600; ++s) {
+      for (int d = 1; d <= 4; ++d)
+        ASSERT_FALSE(log.Write(Reading(s, d, d != 4 || s < 100 || s >= 110)));
+      ASSERT_FALSE(other.Write(Reading(s, 1, false)));
+    }
+  }
+  ReportRequest request;
+  request.logDir = dir;
+  request.unit = "127.0.0.2";
+  std::string error;
+  const std::optional<Report> report = BuildReport(request, error);
+  ASSERT_TRUE(report) << error;
+  ASSERT_EQ(report->units.size(), 1u);
+  UnitReport unit = report->units[0];
+  unit.events.push_back({kT0 + 100'000, "127.0.0.2", 4, events::kLockLost, ""});
+  const TrendData data = ReportTrend(request, unit, 100, error);
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(data.fromMs, kT0);
+  EXPECT_LE(data.demods[0].snrDb.size(), 2u * 101);
+  ASSERT_EQ(data.demods[3].unavailable.size(), 1u);
+  EXPECT_EQ(data.demods[3].unavailable[0], Seconds(100, 110));
+  EXPECT_TRUE(data.demods[0].unavailable.empty());  // the other unit's outage stays its own
+  ASSERT_EQ(data.events.size(), 1u);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

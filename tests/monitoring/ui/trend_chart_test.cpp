@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "monitoring/csv_log.h"
+#include "monitoring/ui/report_png.h"
 #include "monitoring/ui/trends_window.h"
 
 namespace quadctl::monitoring::ui {
@@ -93,6 +95,32 @@ TEST(TrendsWindow, ShowsTheRowsItIsGivenAndSavesWhereTheDialogSays) {
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(QImage(path).isNull());
   EXPECT_EQ(window.statusLine()->text(), "Saved to " + path);
+}
+
+TEST(ReportPng, OnePictureOfTheReportSizePerUnit) {
+  QTemporaryDir dir;
+  ReportRequest request;
+  request.logDir = dir.path().toStdString();
+  {
+    CsvLog a(request.logDir, "127.0.0.2");
+    CsvLog b(request.logDir, "127.0.0.3");
+    for (int s = 0; s < 30; ++s) {
+      ASSERT_FALSE(a.Write(Reading(s, 1, s < 10)));
+      ASSERT_FALSE(b.Write(Reading(s, 2, true)));
+    }
+  }
+  std::string error;
+  std::optional<Report> report = BuildReport(request, error);
+  ASSERT_TRUE(report) << error;
+  const std::string png = dir.filePath("night.png").toStdString();
+  EXPECT_EQ(WriteReportPng(request, *report, png), std::nullopt);
+  EXPECT_EQ(QImage(dir.filePath("night-127.0.0.2.png")).size(), kReportPngSize);
+  EXPECT_EQ(QImage(dir.filePath("night-127.0.0.3.png")).size(), kReportPngSize);
+
+  report->units.resize(1);
+  EXPECT_EQ(WriteReportPng(request, *report, png), std::nullopt);
+  EXPECT_EQ(QImage(dir.filePath("night.png")).size(), kReportPngSize);
+  EXPECT_TRUE(WriteReportPng(request, *report, dir.filePath("none/x.png").toStdString()));
 }
 
 }  // namespace
