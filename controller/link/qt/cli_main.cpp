@@ -11,6 +11,7 @@
 #include "link/qt/cli_report.h"
 #include "link/qt/cli_runner.h"
 #include "link/qt/runtime_dir.h"
+#include "monitoring/ui/report_png.h"
 
 int main(int argc, char** argv) {
   using namespace quadctl::link;
@@ -24,9 +25,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.commands.front().kind == CliCommandKind::Report) {
-    // Reads files only. The chart (--png) is drawn by a writer set here once it exists; until
-    // then RunReport says this build cannot draw it.
-    return RunReport(options.commands.front(), ReportPngWriter{}, std::cout, std::cerr);
+    // Reads files only. The chart (--png) is painted as the Trends window paints, which needs a
+    // GUI application; it runs without a screen.
+    const CliCommand& report = options.commands.front();
+    std::unique_ptr<QGuiApplication> gui;
+    if (!report.png.empty()) {
+      if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+      EnsureRuntimeDir();
+      gui = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return RunReport(report, quadctl::monitoring::ui::WriteReportPng, std::cout, std::cerr);
   }
   bool json = false;
   bool png = false;

@@ -33,7 +33,8 @@ add_executable(quadctl-cli
   ${_link_qt}/cli_canvas.cpp
 )
 unset(_link_qt)
-target_link_libraries(quadctl-cli PRIVATE quadctl_cli_core quadctl_link_qt Qt6::Gui)
+target_link_libraries(quadctl-cli PRIVATE quadctl_cli_core quadctl_link_qt quadctl_monitoring_ui
+                                          Qt6::Gui)
 target_compile_definitions(quadctl-cli PRIVATE QT_NO_KEYWORDS)
 # libOvelric.so is found next to the program.
 set_target_properties(quadctl-cli PROPERTIES
