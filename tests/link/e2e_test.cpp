@@ -237,5 +237,45 @@ TEST_F(EndToEnd, UsageAndSettingsErrors) {
   std::filesystem::remove_all(empty);
 }
 
+// From report --json and the event logs of `logs`, as python3 reads them: each demodulator's
+// unavailable seconds, then demodulator 2's lock events in file order.
+std::string ReportFigures(const std::string& reportJson, const std::string& logs) {
+  std::ofstream(logs + "/report.json") << reportJson;
+  const std::string script =
+      "python3 -c 'import glob, json, sys\n"
+      "units = json.load(open(sys.argv[1] + \"/report.json\"))[\"units\"]\n"
+      "assert len(units) == 1, units\n"
+      "print(*[d[\"unavailableSeconds\"] for d in units[0][\"demods\"]])\n"
+      "for f in sorted(glob.glob(sys.argv[1] + \"/*-events.jsonl\")):\n"
+      "  for e in map(json.loads, open(f)):\n"
+      "    if e[\"demod\"] == 2 and e[\"event\"].startswith(\"lock_\"): print(e[\"event\"])' " +
+      logs + " > " + logs + "/figures.txt";
+  EXPECT_EQ(std::system(script.c_str()), 0) << reportJson;
+  return ReadFile(logs + "/figures.txt");
+}
+
+TEST_F(EndToEnd, TenSecondsWithoutLockAreTenUnavailableSecondsAndALockLossPair) {
+  dir = MakeAppDir("UnlockedForTenSeconds", settings);
+  const std::string logs = dir + "/Logs";
+  UnitSim sim(port, {"--at", "8-18:unlock=2"}, dir + "/unitsim.log");
+  ASSERT_TRUE(sim.ready());
+  const std::string cli = BinDir() + "/quadctl-cli";
+  const ProcessResult monitor =
+      RunProcess({cli, "monitor", "--duration", "30s", "--log-dir", logs}, dir, 45000);
+  EXPECT_EQ(monitor.exitStatus, 0) << monitor.out << monitor.err;
+  const ProcessResult report =
+      RunProcess({cli, "report", "--log-dir", logs, "--json"}, dir, kLimitMs);
+  ASSERT_EQ(report.exitStatus, 0) << report.out << report.err;
+
+  std::istringstream figures(ReportFigures(report.out, logs));
+  double unavailable[4] = {-1, -1, -1, -1};
+  for (double& seconds : unavailable) figures >> seconds;
+  EXPECT_NEAR(unavailable[1], 10.0, 2.0) << report.out;
+  EXPECT_EQ(unavailable[0] + unavailable[2] + unavailable[3], 0.0) << report.out;
+  std::string first, second, more;
+  figures >> first >> second >> more;
+  EXPECT_EQ(first + " " + second + more, "lock_lost lock_regained") << report.out;
+}
+
 }  // namespace
 }  // namespace quadctl::link::e2e
