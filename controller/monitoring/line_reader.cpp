@@ -5,7 +5,7 @@
 namespace quadctl::monitoring {
 
 namespace {
-constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kChunk = 1 << 16;
 }
 
 LineReader::LineReader(const std::string& path)
