@@ -85,6 +85,9 @@ int TimeReport(const std::string& dir) {
   waitpid(child, &status, 0);
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
+  const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  std::printf("report processor time: %.2f s (user and system; the machine's load does not add)\n",
+              cpu(usage.ru_utime) + cpu(usage.ru_stime));
   std::printf("report peak resident memory: %.1f MiB\n",
               static_cast<double>(usage.ru_maxrss) / 1024);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
