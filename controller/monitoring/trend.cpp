@@ -100,7 +100,9 @@ TrendData TrendBuilder::data() const {
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     if (pending_[i]) cover(out.demods[i], *pending_[i], pending_[i]->timeMs + intervalMs_);
   }
-  out.fromMs = keepMs_ > 0 ? out.toMs - keepMs_ : *firstMs_;
+  // Until the kept stretch is full, the span starts at the first reading, so the first minutes
+  // are not a sliver at the edge.
+  out.fromMs = keepMs_ > 0 ? std::max(*firstMs_, out.toMs - keepMs_) : *firstMs_;
   return out;
 }
 

@@ -66,7 +66,8 @@ class TrendBuilder {
   void add(const Event& event);
 
   // The chart's data. The newest reading of each demodulator covers one interval, as if the next
-  // reading came on time. With keepMs the span is the kept stretch ending there.
+  // reading came on time. With keepMs the span is the kept stretch ending there, or from the
+  // first reading while less has been gathered.
   TrendData data() const;
 
  private:

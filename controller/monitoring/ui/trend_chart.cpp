@@ -108,15 +108,16 @@ void DrawLaneFrame(QPainter& p, const Axes& axes, QRectF lane, int demod) {
   p.setPen(Qt::black);
   p.setBrush(Qt::NoBrush);
   p.drawRect(lane);
-  p.drawText(lane.adjusted(4, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-             QString("Demod %1").arg(demod));
-  // Scales: S/N on the left, r on the right.
+  // The lane's name in the left margin, between its scale's ends, leaves the top to the events.
+  p.drawText(QRectF(0, lane.top(), kLeftMargin - 4, lane.height()),
+             Qt::AlignRight | Qt::AlignVCenter, QString("Demod\n%1").arg(demod));
+  // Scales: S/N on the left, r on the right, each end inside its own lane.
   p.setPen(kSnrColour);
-  const QRectF leftScale(0, lane.top() - 6, kLeftMargin - 4, lane.height() + 12);
+  const QRectF leftScale(0, lane.top(), kLeftMargin - 4, lane.height());
   p.drawText(leftScale, Qt::AlignRight | Qt::AlignTop, QString::number(axes.snrHigh, 'f', 0));
   p.drawText(leftScale, Qt::AlignRight | Qt::AlignBottom, QString::number(axes.snrLow, 'f', 0));
   p.setPen(kBerColour);
-  const QRectF rightScale(lane.right() + 4, lane.top() - 6, kRightMargin - 4, lane.height() + 12);
+  const QRectF rightScale(lane.right() + 4, lane.top(), kRightMargin - 4, lane.height());
   p.drawText(rightScale, Qt::AlignLeft | Qt::AlignTop, "1e-2");
   p.drawText(rightScale, Qt::AlignLeft | Qt::AlignBottom, "1e-7");
   p.setPen(kQefLine);

@@ -1,18 +1,21 @@
 // Drives the program offscreen against a running unitsim and writes PNGs of the main window:
-// after start-up, in Read Only mode after a Query and a read, and with panels in Programming
-// Mode. Used by scripts/screenshots.
+// after start-up, in Read Only mode after a Query and a read, with panels in Programming Mode,
+// while logging repetition reads, and the Trends window. Used by scripts/screenshots.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextStream>
 #include <QToolButton>
 
 #include "config/ui/address_group.h"
 #include "config/ui/demod_panel.h"
+#include "config/ui/menus.h"
 #include "link/ui/main_window.h"
 #include "link/ui/monitoring_group.h"
 #include "link/ui/program.h"
+#include "monitoring/ui/trends_window.h"
 
 namespace {
 
@@ -73,5 +76,17 @@ int main(int argc, char* argv[]) {
   window.monitoring()->mainButton()->click();
   Wait(1500);
   ok = Save(&window, out.filePath("main-window-programmed.png")) && ok;
+
+  // A quarter of a minute of logged repetition reads while the unit's schedule unlocks one
+  // demodulator and spoils another's Reed-Solomon count, then the Trends window.
+  for (int d : {2, 3}) window.panel(d)->readOnlyButton()->click();
+  window.menus().logReadings->trigger();
+  window.monitoring()->repetitionButton()->click();
+  window.monitoring()->mainButton()->click();
+  Wait(15000);
+  ok = Save(&window, out.filePath("main-window-logging.png")) && ok;
+  window.menus().trends->trigger();
+  Wait(300);
+  ok = Save(&window.trendsWindow(), out.filePath("trends-window.png")) && ok;
   return ok ? 0 : 1;
 }

@@ -90,7 +90,7 @@ TEST(TrendsWindow, ShowsTheRowsItIsGivenAndSavesWhereTheDialogSays) {
   window.addRows({Reading(1, 1, true), Reading(1, 2, false)});
   EXPECT_EQ(window.shown().demods[0].snrDb.size(), 2u);
   EXPECT_EQ(window.shown().demods[1].unavailable.size(), 1u);
-  EXPECT_EQ(window.shown().toMs - window.shown().fromMs, kTrendsWindowKeepMs);
+  EXPECT_EQ(window.shown().fromMs, kT0);  // less than the hour gathered yet
   window.saveButton()->click();
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(QImage(path).isNull());
