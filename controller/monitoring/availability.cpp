@@ -118,7 +118,9 @@ void AvailabilityAccumulator::Add(const LogRow& row) {
     if (d.lastLocked == true && !*row.locked) ++f.lockLosses;
     d.lastLocked = row.locked;
   }
-  if (row.outcome == ReadOutcome::Ok && row.snrDb) d.snr.Add(*row.snrDb);
+  // An unlocked demodulator's S/N estimate means nothing; the figures describe the signal while
+  // it was delivered.
+  if (!reading.unavailable && row.snrDb) d.snr.Add(*row.snrDb);
 }
 
 AvailabilityResult AvailabilityAccumulator::Result() const {

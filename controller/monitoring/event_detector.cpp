@@ -131,8 +131,10 @@ void EventDetector::Compare(const LogRow& row, DemodState& state, std::vector<Ev
   if (Flip(state.present, row.present)) add(*row.present ? events::kBack : events::kAbsent);
   if (Flip(state.powered, row.powered)) add(*row.powered ? events::kPowered : events::kStandby);
   if (Flip(state.locked, row.locked)) add(*row.locked ? events::kLockRegained : events::kLockLost);
-  const std::optional<bool> above =
-      row.berReedSolomon ? std::optional<bool>(*row.berReedSolomon > kQefLimit) : std::nullopt;
+  // Without lock the error count is noise, and the lock events already tell the story.
+  const std::optional<bool> above = row.berReedSolomon && row.locked.value_or(false)
+                                        ? std::optional<bool>(*row.berReedSolomon > kQefLimit)
+                                        : std::nullopt;
   if (Flip(state.aboveQef, above)) {
     add(*above ? events::kQefExceeded : events::kQefRestored);
     out.back().fields.emplace_back("r", LogNumber(*row.berReedSolomon));

@@ -116,12 +116,13 @@ TEST(SnrHistogram, MedianMinAndMax) {
   EXPECT_DOUBLE_EQ(*wide.Median(), 75.25);
 }
 
-TEST(Availability, SnrFiguresComeFromGoodReadingsOnly) {
+TEST(Availability, SnrFiguresComeFromAvailableReadingsOnly) {
   const DemodAvailability d =
       Feed({Row(0, State::Locked, 1, 1e-7, 20.0), Row(1, State::NoAnswer),
-            Row(2, State::Unlocked, 1, 1e-7, 4.5), Row(3, State::Locked, 1, 1e-7, 22.0)});
-  EXPECT_DOUBLE_EQ(*d.snrDbMin, 4.5);
-  EXPECT_DOUBLE_EQ(*d.snrDbMedian, 20.0);
+            Row(2, State::Unlocked, 1, 1e-7, 0.0), Row(3, State::Locked, 1, 1e-7, 22.0),
+            Row(4, State::Locked, 1, 1e-7, 21.0)});
+  EXPECT_DOUBLE_EQ(*d.snrDbMin, 20.0);
+  EXPECT_DOUBLE_EQ(*d.snrDbMedian, 21.0);
   EXPECT_DOUBLE_EQ(*d.snrDbMax, 22.0);
 }
 

@@ -67,7 +67,8 @@ TEST(EventDetector, LockPresencePowerAndQefChangesOfOneDemodulator) {
   EventDetector detector;
   detector.OnReading(Read(0, Row(2, 0)));
   EXPECT_EQ(Names(detector.OnReading(Read(1000, Row(2, 1000, false)))), Names_{"2 lock_lost"});
-  EXPECT_TRUE(detector.OnReading(Read(2000, Row(2, 2000, false))).empty());
+  // Unlocked, the error count says nothing: no crossing of the QEF limit either way.
+  EXPECT_TRUE(detector.OnReading(Read(2000, Row(2, 2000, false, 9000))).empty());
   EXPECT_EQ(Names(detector.OnReading(Read(3000, Row(2, 3000, true, 3000)))),
             (Names_{"2 lock_regained", "2 ber_above_qef"}));
   const std::vector<Event> below = detector.OnReading(Read(4000, Row(2, 4000, true, 1000)));
