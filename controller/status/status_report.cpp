@@ -6,6 +6,7 @@
 #include "common/date_time.h"
 #include "common/number_format.h"
 #include "config/channel_model.h"
+#include "status/tps_mismatch.h"
 
 namespace quadctl {
 namespace {
@@ -125,6 +126,8 @@ PanelReport PoweredReport(const DemodStatus& status, const RegionalFormats& form
   memo.push_back(BerEstimateLine(status.berEstimateCode));
   memo.push_back(SnrMemoLine(status.snrDb, formats));
   memo.push_back(DateOfProgrammingLine(status.programmingTime, formats));
+  const std::vector<TpsDifference> differences = FindTpsMismatch(status);
+  if (!differences.empty()) memo.push_back(TpsMismatchLine(differences));
   report.memoLines = std::move(memo);
   return report;
 }

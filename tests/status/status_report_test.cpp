@@ -89,6 +89,8 @@ TEST(LockIndicatorTest, ThreeOverwritingSteps) {
 TEST(PanelReportTest, WorkedExampleMemoInOrder) {
   DemodStatus s = Powered();
   s.lockFlags = 0x0F;
+  s.tps.constellation = 2;  // received as programmed: no TPS difference line
+  s.tps.hpCodeRate = 3;
   s.berEstimateCode = 25;
   s.snrDb = 20.0;
   s.programmed.OutputStream = 0;
