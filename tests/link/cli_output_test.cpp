@@ -119,6 +119,22 @@ TEST(CliOutput, ReadKeysAreCamelCaseWithoutThePadding) {
   EXPECT_TRUE(Has(text.str(), "  identifier: E2E channel      \n"));
 }
 
+TEST(CliOutput, ReadGivesTheTpsMismatchOfEachDecodedDemodulator) {
+  Outcome o;
+  o.cycle = CycleKind::Read;
+  o.read = ReadResult{};
+  o.read->demods[0] = LockedDemod(1);  // receives QPSK, HP 1/2; programmed 64QAM, HP 5/6
+  o.read->demods[1] = LockedDemod(2);
+  o.read->demods[1].tps.constellation = 2;
+  o.read->demods[1].tps.hpCodeRate = 3;
+  const std::string json = OutcomeJson(o, {});
+  EXPECT_TRUE(Has(json, "\"tpsMismatch\":[{\"field\":\"constellation\",\"received\":\"QPSK\","
+                        "\"programmed\":\"64QAM\"},{\"field\":\"hpCodeRate\",\"received\":"
+                        "\"HP 1/2\",\"programmed\":\"HP 5/6\"}]"))
+      << json;
+  EXPECT_TRUE(Has(json, "\"tpsMismatch\":[]")) << json;
+}
+
 TEST(CliOutput, ReadDemodGivesTheWindowsBerFigures) {
   Outcome o;
   o.cycle = CycleKind::Read;

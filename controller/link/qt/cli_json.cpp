@@ -8,6 +8,7 @@
 #include "common/date_time.h"
 #include "config/channel_model.h"
 #include "measuring/ber_statistics.h"
+#include "status/tps_mismatch.h"
 
 namespace quadctl::link {
 
@@ -61,6 +62,19 @@ std::string Programmed(const ChannelSlot& s) {
   return o.str();
 }
 
+// Received against programmed, as the memo's " TPS differs: " line names them; empty when alike.
+std::string TpsMismatch(const DemodStatus& st) {
+  std::string out = "[";
+  const std::vector<TpsDifference> differences = FindTpsMismatch(st);
+  for (std::size_t i = 0; i < differences.size(); ++i) {
+    const TpsDifference& d = differences[i];
+    out += (i ? ",{\"field\":" : "{\"field\":") + JsonString(std::string(TpsFieldName(d.field))) +
+           ",\"received\":" + JsonString(TpsValueText(d.field, d.received)) +
+           ",\"programmed\":" + JsonString(TpsValueText(d.field, d.programmed)) + "}";
+  }
+  return out + "]";
+}
+
 void DecodedValues(std::ostringstream& o, const DemodStatus& st) {
   o << ",\"lockFlags\":" << int{st.lockFlags} << ",\"carrierOffsetCode\":" << st.carrierOffsetCode
     << ",\"berEstimateCode\":" << st.berEstimateCode << ",\"snrDb\":" << Number(st.snrDb)
@@ -68,7 +82,7 @@ void DecodedValues(std::ostringstream& o, const DemodStatus& st) {
     << ",\"guardInterval\":" << st.tps.guardInterval << ",\"hierarchy\":" << st.tps.hierarchy
     << ",\"mode8k\":" << Bool(st.tps.mode8k) << ",\"hpCodeRate\":" << st.tps.hpCodeRate
     << ",\"lpCodeRate\":" << st.tps.lpCodeRate << "}"
-    << ",\"programmed\":" << Programmed(st.programmed)
+    << ",\"programmed\":" << Programmed(st.programmed) << ",\"tpsMismatch\":" << TpsMismatch(st)
     << ",\"channelName\":" << JsonString(WithoutTrailingBlanks(Cp1252ToUtf8(st.channelName)))
     << ",\"programmingTime\":" << Number(st.programmingTime)
     << ",\"programmingTimeLocal\":" << IsoLocalTime(st.programmingTime);
