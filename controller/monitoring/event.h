@@ -18,6 +18,9 @@ inline constexpr const char* kBack = "demod_back";
 inline constexpr const char* kStandby = "standby";
 inline constexpr const char* kPowered = "powered";
 inline constexpr const char* kTpsChanged = "tps_changed";
+// Received TPS against the programmed settings, each with the differing "fields".
+inline constexpr const char* kTpsMismatchStarted = "tps_mismatch_started";
+inline constexpr const char* kTpsMismatchEnded = "tps_mismatch_ended";
 inline constexpr const char* kUnitSilent = "unit_stopped_answering";
 inline constexpr const char* kUnitAnswering = "unit_resumed_answering";
 inline constexpr const char* kQefExceeded = "ber_above_qef";

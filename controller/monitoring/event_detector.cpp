@@ -104,6 +104,16 @@ std::optional<std::string> TpsJson(const LogRow& row) {
   return out + '}';
 }
 
+std::string TpsMismatchJson(const std::vector<TpsDifference>& differences) {
+  std::vector<std::string> items;
+  for (const TpsDifference& d : differences) {
+    items.push_back("{\"field\":" + JsonString(TpsFieldName(d.field)) +
+                    ",\"received\":" + JsonString(TpsValueText(d.field, d.received)) +
+                    ",\"programmed\":" + JsonString(TpsValueText(d.field, d.programmed)) + "}");
+  }
+  return JsonList(items);
+}
+
 std::vector<Event> EventDetector::OnReading(const std::vector<LogRow>& rows) {
   std::vector<Event> out;
   if (rows.empty()) return out;
@@ -147,6 +157,22 @@ void EventDetector::Compare(const LogRow& row, DemodState& state, std::vector<Ev
     }
     state.tps = tps;
   }
+  CompareMismatch(row, state, out);
+}
+
+// A changed set of differing fields while a mismatch lasts is no new event: tps_changed tells.
+void EventDetector::CompareMismatch(const LogRow& row, DemodState& state,
+                                    std::vector<Event>& out) const {
+  if (!row.tpsMismatch) return;
+  const std::string now = TpsMismatchJson(*row.tpsMismatch);
+  const bool was = state.mismatch && *state.mismatch != "[]";
+  const bool is = now != "[]";
+  if (state.mismatch && was != is) {
+    out.push_back(
+        MakeEvent(row, row.demod, is ? events::kTpsMismatchStarted : events::kTpsMismatchEnded));
+    out.back().fields.emplace_back("fields", is ? now : *state.mismatch);
+  }
+  state.mismatch = now;
 }
 
 std::optional<Event> EventDetector::OnCommand(const link::Outcome& outcome, const std::string& unit,

@@ -31,10 +31,12 @@ class EventDetector {
     std::optional<bool> powered;
     std::optional<bool> locked;
     std::optional<bool> aboveQef;
-    std::optional<std::string> tps;  // the TPS as a JSON object, while TPS was locked
+    std::optional<std::string> tps;       // the TPS as a JSON object, while TPS was locked
+    std::optional<std::string> mismatch;  // the differing fields as a JSON list ("[]" for none)
   };
 
   void Compare(const LogRow& row, DemodState& state, std::vector<Event>& out) const;
+  void CompareMismatch(const LogRow& row, DemodState& state, std::vector<Event>& out) const;
 
   std::optional<bool> answering_;
   std::array<DemodState, 4> demods_{};
@@ -42,6 +44,8 @@ class EventDetector {
 
 // The JSON object of a row's TPS ({"constellation":"64QAM",...}); nullopt while TPS is unlocked.
 std::optional<std::string> TpsJson(const LogRow& row);
+// The JSON list of differing TPS fields ([{"field":..,"received":..,"programmed":..}]).
+std::string TpsMismatchJson(const std::vector<TpsDifference>& differences);
 // A JSON string literal with its quotes and escapes.
 std::string JsonString(std::string_view text);
 

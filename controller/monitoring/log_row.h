@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "status/tps_mismatch.h"
 
 namespace quadctl::monitoring {
 
@@ -73,6 +76,9 @@ struct LogRow {
   std::optional<std::string> transmissionMode;
   std::optional<std::string> hierarchy;
   std::optional<std::int64_t> frequencyKhz;  // the read-back input frequency
+  // Received TPS fields that differ from the programmed settings, only while TPS is locked. No
+  // column: the event log records where a mismatch starts and ends.
+  std::optional<std::vector<TpsDifference>> tpsMismatch;
 };
 
 std::string_view ReadOutcomeName(ReadOutcome outcome);

@@ -67,7 +67,10 @@ LogRow DemodRow(const DemodStatus& status, const std::string& unit, std::int64_t
   row.snrDb = status.snrDb;
   if (status.window) FillWindowValues(row, *status.window);
   // The TPS bytes hold whatever the decoder last saw; only a locked decoder's are meaningful.
-  if (status.TpsLocked()) FillTps(row, status.tps);
+  if (status.TpsLocked()) {
+    FillTps(row, status.tps);
+    row.tpsMismatch = FindTpsMismatch(status);
+  }
   row.frequencyKhz = FrequencyKhz(status.programmed);
   return row;
 }

@@ -111,6 +111,32 @@ TEST(EventDetector, TpsChangeCarriesOldAndNewAndASilentUnitIsOneEventPair) {
             (Names_{"0 unit_resumed_answering", "2 lock_lost"}));
 }
 
+TEST(EventDetector, TpsMismatchStartsAndEndsWithItsFields) {
+  auto mismatch = [](std::int64_t t, std::vector<TpsDifference> d) {
+    LogRow row = Row(2, t);
+    row.tpsMismatch = std::move(d);
+    return row;
+  };
+  const TpsDifference constellation{TpsField::Constellation, 1, 2};
+  EventDetector detector;
+  // A run that starts during a mismatch has seen no start.
+  EXPECT_TRUE(detector.OnReading(Read(0, mismatch(0, {constellation}))).empty());
+  const std::vector<Event> ended = detector.OnReading(Read(1000, mismatch(1000, {})));
+  ASSERT_EQ(Names(ended), Names_{"2 tps_mismatch_ended"});
+  EXPECT_EQ(ended[0].fields[0].first, "fields");
+  EXPECT_EQ(ended[0].fields[0].second,
+            "[{\"field\":\"constellation\",\"received\":\"16QAM\",\"programmed\":\"64QAM\"}]");
+  // Losing TPS lock says nothing about the settings; the mismatch starts when it is seen.
+  EXPECT_EQ(Names(detector.OnReading(Read(2000, Row(2, 2000, false)))), Names_{"2 lock_lost"});
+  const TpsDifference guard{TpsField::GuardInterval, 2, 3};
+  const std::vector<Event> started =
+      detector.OnReading(Read(3000, mismatch(3000, {constellation, guard})));
+  ASSERT_EQ(Names(started), (Names_{"2 lock_regained", "2 tps_mismatch_started"}));
+  EXPECT_NE(started[1].fields[0].second.find("\"received\":\"GI 1/8\",\"programmed\":\"GI 1/4\""),
+            std::string::npos);
+  EXPECT_TRUE(detector.OnReading(Read(4000, mismatch(4000, {guard}))).empty());
+}
+
 TEST(EventDetector, CommandsOfThisControllerWithTheirOutcome) {
   link::Outcome programming;
   programming.cycle = link::CycleKind::Programming;

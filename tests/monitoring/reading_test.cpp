@@ -57,6 +57,9 @@ TEST(ReadingRows, GoodReadGivesEachDemodulatorItsFields) {
   EXPECT_EQ(locked.frequencyKhz, 474000);
   EXPECT_DOUBLE_EQ(*locked.berReedSolomon, 3e-4);
   EXPECT_EQ(locked.rsCount, 3000u);
+  // Programmed 64QAM, HP 5/6 and automatic guard and mode.
+  EXPECT_EQ(locked.tpsMismatch, (std::vector<TpsDifference>{{TpsField::Constellation, 1, 2},
+                                                            {TpsField::HpCodeRate, 1, 3}}));
 
   EXPECT_EQ(rows[1].present, false);  // absent: nothing more
   EXPECT_FALSE(rows[1].powered || rows[1].locked || rows[1].snrDb);
@@ -65,6 +68,7 @@ TEST(ReadingRows, GoodReadGivesEachDemodulatorItsFields) {
   EXPECT_EQ(rows[3].locked, false);  // unlocked: measured, but no TPS
   EXPECT_TRUE(rows[3].snrDb);
   EXPECT_FALSE(rows[3].constellation || rows[3].hierarchy);
+  EXPECT_FALSE(rows[3].tpsMismatch);  // no comparison without TPS lock
 }
 
 TEST(ReadingRows, FailedReadGivesFourBareRowsAndOtherCyclesNone) {
