@@ -174,6 +174,14 @@ void CaptureFields(std::ostringstream& o, const CaptureResult& c, const JsonExtr
   o << ",\"demod\":" << c.demod << ",\"bytes\":" << c.bytes
     << ",\"points\":" << c.decoded.samples.size();
   if (extras.pngPath) o << ",\"png\":" << JsonString(*extras.pngPath);
+  if (extras.mer) {
+    // Without enough points the figures are null; merPoints says how many there were.
+    const quadctl::ModulationError& e = extras.mer->error;
+    o << ",\"merDb\":" << (e.mer_db ? Number(*e.mer_db) : "null")
+      << ",\"evmPercent\":" << (e.evm_percent ? Number(*e.evm_percent) : "null")
+      << ",\"merPoints\":" << e.points << ",\"merMask\":" << JsonString(quadctl::MaskName(e.mask))
+      << ",\"merMaskSource\":" << JsonString(MerMaskSourceName(extras.mer->source));
+  }
 }
 
 }  // namespace

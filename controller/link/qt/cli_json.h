@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "link/outcome.h"
+#include "link/qt/cli_mer.h"
 #include "link/qt/cli_view.h"
 
 namespace quadctl {
@@ -24,6 +25,7 @@ struct JsonExtras {
   int berDemod = 0;                                  // read --demod D: D, else 0
   const quadctl::BerStatistics* berStats = nullptr;  // read --demod D
   std::optional<std::string> pngPath;                // capture: the PNG written
+  const CaptureMer* mer = nullptr;                   // capture: its MER and EVM
 };
 
 // {"command":...,"ok":...,"outcome":...,"status":[...], then the command's typed fields}.

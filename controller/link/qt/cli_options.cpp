@@ -152,6 +152,7 @@ std::string ApplyOption(CliCommand& c, const std::vector<std::string>& args, std
     const auto m = v ? ToMask(*v) : std::nullopt;
     if (!m) return bad();
     c.mask = *m;
+    c.maskGiven = true;
   } else if (capture && name == "--png") {
     const auto v = value();
     if (!v || v->empty()) return bad();
@@ -271,7 +272,10 @@ Commands:
                              files only: no settings file, nothing sent; runs alone
   capture --demod D [--mask qpsk|16qam|64qam] [--png FILE]
                              constellation capture of demodulator D: prints the bytes captured
-                             and the points plotted; --png writes the 300 x 300 canvas (not
+                             and the points plotted, then their MER and EVM ("mer: ...") and
+                             the mask they were measured against ("mer-mask: ..."): --mask, else
+                             the constellation D received in an earlier read of this run, else
+                             64QAM; --png writes the 300 x 300 canvas with that mask (not
                              when no bytes came: that capture fails)
 
 Output: after each command, its status-line texts in order ("status: ...", "comment: ..." for

@@ -40,8 +40,9 @@ struct CliCommand {
   int output = 1;
   // capture
   int demod = 1;
-  int mask = 2;     // 0 QPSK, 1 16QAM, 2 64QAM
-  std::string png;  // capture, report: the picture's file
+  int mask = 2;            // 0 QPSK, 1 16QAM, 2 64QAM
+  bool maskGiven = false;  // --mask was given: it, not the received TPS, is the MER's reference
+  std::string png;         // capture, report: the picture's file
   // report (logDir above: the folder it reads): the time window [from, to), UTC milliseconds,
   // and one unit's address
   std::optional<long long> fromMs;

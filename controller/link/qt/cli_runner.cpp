@@ -14,6 +14,7 @@
 #include "link/controller.h"
 #include "link/qt/cli_canvas.h"
 #include "link/qt/cli_json.h"
+#include "link/qt/cli_mer.h"
 #include "link/qt/cli_monitor.h"
 #include "link/qt/cli_signals.h"
 #include "link/qt/cli_text.h"
@@ -93,6 +94,7 @@ class Session {
 
  private:
   void OnOutcome(const Outcome& outcome) {
+    if (outcome.read) lastRead_ = *outcome.read;
     if (outcome_) return;
     outcome_ = outcome;
     if (loop_ != nullptr && awaiting_) loop_->quit();
@@ -135,7 +137,7 @@ class Session {
     if (c.json) {
       json_ << OutcomeJson(outcome, extras) << std::endl;
     } else {
-      PrintOutcomeText(text_, outcome, view_, extras.berStats);
+      PrintOutcomeText(text_, outcome, view_, extras.berStats, extras.mer);
     }
   }
 
@@ -221,9 +223,19 @@ class Session {
     capturing_ = false;
     if (!outcome) return false;
     JsonExtras extras;
+    std::optional<CaptureMer> mer;
+    if (outcome->capture) {
+      const std::optional<int> received =
+          lastRead_ ? ReceivedConstellation(*lastRead_, c.demod) : std::nullopt;
+      mer = MeasureCaptureMer(outcome->capture->decoded,
+                              c.maskGiven ? std::optional<int>(c.mask) : std::nullopt, received);
+      extras.mer = &*mer;
+    }
     bool pngOk = true;
     if (outcome->ok() && outcome->capture && !c.png.empty()) {
-      pngOk = WriteConstellationPng(c.png, c.mask, outcome->capture->decoded);
+      // The picture shows the mask the figures were measured against.
+      const int mask = mer ? static_cast<int>(mer->error.mask) : c.mask;
+      pngOk = WriteConstellationPng(c.png, mask, outcome->capture->decoded);
       if (pngOk) extras.pngPath = c.png;
     }
     Report(c, *outcome, extras);
@@ -241,6 +253,7 @@ class Session {
   std::ostream& err_;
   Controller controller_;
   std::optional<Outcome> outcome_;
+  std::optional<ReadResult> lastRead_;  // the run's last good read, for a capture's MER mask
   QEventLoop* loop_ = nullptr;
   bool awaiting_ = false;
   bool capturing_ = false;

@@ -36,7 +36,7 @@ void PrintBerLines(std::ostream& out, const quadctl::BerStatistics& ber) {
 }  // namespace
 
 void PrintOutcomeText(std::ostream& out, const Outcome& outcome, const CliView& view,
-                      const quadctl::BerStatistics* ber) {
+                      const quadctl::BerStatistics* ber, const CaptureMer* mer) {
   PrintStatusTexts(out, outcome);
   PrintLabels(out, view.Labels());
   if (outcome.read) {
@@ -46,6 +46,10 @@ void PrintOutcomeText(std::ostream& out, const Outcome& outcome, const CliView& 
   if (outcome.capture) {
     out << "captured: " << outcome.capture->bytes << " bytes\n";
     out << "points: " << outcome.capture->decoded.samples.size() << '\n';
+    if (mer != nullptr) {
+      out << "mer: " << quadctl::ModulationErrorText(mer->error) << '\n';
+      out << "mer-mask: " << MerMaskText(*mer) << '\n';
+    }
   }
   out.flush();
 }

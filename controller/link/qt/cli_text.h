@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "link/outcome.h"
+#include "link/qt/cli_mer.h"
 #include "link/qt/cli_view.h"
 
 namespace quadctl {
@@ -14,8 +15,9 @@ namespace quadctl::link {
 
 // The status texts ("status: ...", "comment: ..." for a capture), each label the command set
 // with its final value, the panels after a good read, and the bytes and points of a capture.
-// `ber` (read --demod D) adds the measuring window's statistics lines.
+// `ber` (read --demod D) adds the measuring window's statistics lines, `mer` (capture) the MER
+// and EVM line and the mask they were measured against.
 void PrintOutcomeText(std::ostream& out, const Outcome& outcome, const CliView& view,
-                      const quadctl::BerStatistics* ber = nullptr);
+                      const quadctl::BerStatistics* ber = nullptr, const CaptureMer* mer = nullptr);
 
 }  // namespace quadctl::link

@@ -22,6 +22,7 @@ quadctl_core_library(quadctl_cli_core DIR link/qt
     cli_text.cpp
     cli_monitor.cpp
     cli_report.cpp
+    cli_mer.cpp
   HEADERS_MATCHING "^cli_"
   DEPS quadctl_link quadctl_measuring quadctl_monitoring)
 
