@@ -1,6 +1,7 @@
 #include "link/measuring_control.h"
 
 #include "link/protocol.h"
+#include "measuring/modulation_error.h"
 #include "status/measuring_report.h"
 
 namespace quadctl::link {
@@ -108,6 +109,7 @@ void MeasuringControl::OnControllerTimer(TimerId id) {
 
 void MeasuringControl::Clear_Constell_gomb() {
   view_.drawMask(DrawConstellationMask(mask_));
+  view_.setModulationErrorLine("");
 }
 
 void MeasuringControl::Constalap_valtozik(int maskIndex) {
@@ -152,6 +154,9 @@ void MeasuringControl::ShowCapture(std::size_t /*capturedBytes*/,
     lines.push_back(PlotConstellationPoint(s.x, s.y));
   }
   if (!lines.empty()) view_.plotSamples(lines);
+  const ModulationError error =
+      MeasureModulationError(decoded.samples, static_cast<ConstellationMask>(mask_));
+  view_.setModulationErrorLine(ModulationErrorText(error));
 }
 
 void MeasuringControl::showConstellationCapture(std::size_t capturedBytes,

@@ -32,6 +32,8 @@ class MeasuringView {
   virtual void setMonitoring(bool repetitionOn) = 0;
   virtual void setComment(const std::string& text) = 0;     // Label1
   virtual void setOutputLine(const std::string& text) = 0;  // Label15
+  // The capture's MER and EVM under the canvas (MerLabel); empty clears it.
+  virtual void setModulationErrorLine(const std::string& text) = 0;
   // A line by component name: the analyzer lines, Label26 beside the S/N bar.
   virtual void setNamedText(const std::string& widget, const std::string& text) = 0;
   virtual void setLengthIndicatorTag(int tag) = 0;               // Label2's numeric tag

@@ -299,5 +299,21 @@ TEST(MeasuringCapture, PlotsEveryDecodedSampleAndNothingForAnEmptyRecord) {
                                                         PlotConstellationPoint(-128, 127)}));
 }
 
+TEST(MeasuringCapture, EachCaptureRenewsTheMerLineAgainstTheChosenMaskAndClearEmptiesIt) {
+  MeasuringBench b;
+  quadctl::ConstellationCapture decoded;
+  decoded.samples.assign(600, {61, -59});  // 1 off the QPSK point in each coordinate
+  b.control.Constalap_valtozik(0);
+  b.control.ShowCapture(1460, decoded);
+  // 10 log10((60^2 + 60^2) / 2) = 35.6 dB; 100 * sqrt(2) / (sqrt(2) * 60) = 1.7 %.
+  ASSERT_EQ(b.window.merLines.size(), 1u);
+  EXPECT_EQ(b.window.merLines[0], "MER 35.6 dB   EVM 1.7 %");
+  decoded.samples.resize(20);
+  b.control.ShowCapture(1460, decoded);
+  EXPECT_EQ(b.window.merLines.back(), "MER/EVM: too few points (20)");
+  b.control.Clear_Constell_gomb();
+  EXPECT_EQ(b.window.merLines.back(), "");
+}
+
 }  // namespace
 }  // namespace quadctl::link::testing

@@ -15,6 +15,7 @@ class RecordingMeasuringView : public MeasuringView {
   std::string caption;
   std::vector<std::string> comments;
   std::vector<std::string> outputLines;
+  std::vector<std::string> merLines;
   std::vector<std::pair<std::string, std::string>> namedTexts;
   std::vector<int> lengthTags;
   std::vector<int> snBars;
@@ -39,6 +40,10 @@ class RecordingMeasuringView : public MeasuringView {
   void setOutputLine(const std::string& text) override {
     Log("output");
     outputLines.push_back(text);
+  }
+  void setModulationErrorLine(const std::string& text) override {
+    Log("mer");
+    merLines.push_back(text);
   }
   void setNamedText(const std::string& widget, const std::string& text) override {
     Log("line");

@@ -65,6 +65,10 @@ void MeasuringPlatform::setOutputLine(const std::string& text) {
   form_->setOutputLine(Text(text));
 }
 
+void MeasuringPlatform::setModulationErrorLine(const std::string& text) {
+  form_->setModulationErrorLine(Text(text));
+}
+
 void MeasuringPlatform::setNamedText(const std::string& widget, const std::string& text) {
   form_->setNamedText(Text(widget), Text(text));
 }

@@ -43,6 +43,7 @@ class MeasuringPlatform final : public QObject, public link::MeasuringView {
   void setMonitoring(bool repetitionOn) override;
   void setComment(const std::string& text) override;
   void setOutputLine(const std::string& text) override;
+  void setModulationErrorLine(const std::string& text) override;
   void setNamedText(const std::string& widget, const std::string& text) override;
   void setLengthIndicatorTag(int tag) override;
   void setSnBar(int position) override;

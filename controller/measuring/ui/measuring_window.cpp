@@ -61,6 +61,13 @@ void TFormDp::buildMainPanel(QWidget* panel) {
 
   sampleLine_ = placeLabel(panel, "Label25", "Sample Number:", 202, 334);
   sampleLine_->setFixedWidth(110);
+  // The free strip right of the mask choice, between the canvas and the sample number; a pixel
+  // smaller than the window's font, so the whole line fits it.
+  merLine_ = placeLabel(panel, "MerLabel", "", 196, 318);
+  merLine_->setFixedSize(122, 14);
+  QFont merFont = merLine_->font();
+  merFont.setPixelSize(10);
+  merLine_->setFont(merFont);
   QPushButton* clearConstellation =
       placeButton(panel, "Button1", "Clear Constellation", QRect(8, 364, 145, 17));
   QPushButton* clearBer = placeButton(panel, "Button2", "Clear BER", QRect(160, 363, 145, 17));
@@ -124,6 +131,10 @@ void TFormDp::setComment(const QString& text) {
 
 void TFormDp::setOutputLine(const QString& text) {
   outputLine_->setText(text);
+}
+
+void TFormDp::setModulationErrorLine(const QString& text) {
+  merLine_->setText(text);
 }
 
 void TFormDp::setSampleLine(const QString& text) {

@@ -28,9 +28,10 @@ class TFormDp : public QWidget {
 
   explicit TFormDp(QWidget* parent = nullptr);
 
-  void setComment(const QString& text);     // Label1
-  void setOutputLine(const QString& text);  // Label15
-  void setSampleLine(const QString& text);  // Label25
+  void setComment(const QString& text);              // Label1
+  void setOutputLine(const QString& text);           // Label15
+  void setSampleLine(const QString& text);           // Label25
+  void setModulationErrorLine(const QString& text);  // MerLabel, under the canvas
   // Any line of the window by component name (analyzer lines, Label18 ... Label26, Label1 ...).
   void setNamedText(const QString& name, const QString& text);
   void setSnrBar(int position);
@@ -82,6 +83,7 @@ class TFormDp : public QWidget {
   QLabel* comment_ = nullptr;
   QLabel* outputLine_ = nullptr;
   QLabel* sampleLine_ = nullptr;
+  QLabel* merLine_ = nullptr;
   QLabel* readIndicator_ = nullptr;
   QRadioButton* continuous_ = nullptr;
   QRadioButton* single_ = nullptr;

@@ -251,6 +251,19 @@ TEST_F(Platform, CapturesPlotRedUntilTheMaskChanges) {
   EXPECT_NE(form->canvas()->image().pixel(110, 215) | 0xFF000000, qRgb(0xFF, 0, 0));
 }
 
+TEST_F(Platform, TheMerLineUnderTheCanvasFollowsCapturesAndClearConstellation) {
+  platform->Open_Measuring_Platform(1);
+  quadctl::ConstellationCapture capture;
+  capture.samples.assign(600, {91, -90});
+  platform->control().ShowCapture(1460, capture);
+  EXPECT_EQ(Text("MerLabel"), "MER 42.2 dB   EVM 0.8 %");
+  // The line fits the strip it was given, beside the mask choice and above the sample number.
+  auto* label = form->findChild<QLabel*>("MerLabel");
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+  Button("Button1")->click();
+  EXPECT_EQ(Text("MerLabel"), "");
+}
+
 TEST_F(Platform, ReadIndicatorAndBusyCursor) {
   platform->Open_Measuring_Platform(1);
   Button("Button5")->click();

@@ -44,6 +44,15 @@ TEST(MeasuringWindowLayout, ControlsSitAtTheirPositions) {
   EXPECT_FALSE(form.findChild<QWidget*>("Panel4")->isVisibleTo(&form));
 }
 
+TEST(MeasuringWindowLayout, TheMerLineSitsUnderTheCanvasClearOfItsNeighbours) {
+  TFormDp form;
+  const QRect mer = form.findChild<QWidget*>("MerLabel")->geometry();
+  EXPECT_GE(mer.top(), form.findChild<QWidget*>("Panel3")->geometry().bottom());
+  for (const char* name : {"Panel3", "RadioGroup1", "Label25", "Button2"}) {
+    EXPECT_FALSE(mer.intersects(form.findChild<QWidget*>(name)->geometry())) << name;
+  }
+}
+
 TEST(MeasuringWindowLayout, CaptionsAndStartingChoices) {
   TFormDp form;
   auto text = [&](const char* name) { return form.findChild<QLabel*>(name)->text(); };
