@@ -5,6 +5,7 @@
 
 #include "measuring/constellation_capture.h"
 #include "measuring/constellation_mask.h"
+#include "measuring/modulation_error.h"
 #include "measuring/ui/constellation_canvas.h"
 #include "measuring/ui/constellation_painter.h"
 
@@ -69,6 +70,18 @@ CaptureResult BenchCapture(int runs) {
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) result.red_pixels += image.pixel(x, y) == red ? 1 : 0;
   }
+  return result;
+}
+
+ModulationErrorResult BenchModulationError(int runs) {
+  const ConstellationCapture decoded = DecodeConstellationCapture(FullCapture());
+  ModulationErrorResult result;
+  ModulationError error;
+  result.figures = Measure(
+      runs, 5, [] {},
+      [&] { error = MeasureModulationError(decoded.samples, ConstellationMask::k64Qam); });
+  result.points = error.points;
+  result.text = ModulationErrorText(error);
   return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "timing.h"
@@ -24,5 +25,14 @@ struct CaptureResult {
 // Needs a QApplication. Each run: decode, turn the samples into plot lines, paint them onto a
 // 300 x 300 canvas showing the 64QAM mask (redrawn untimed before the run).
 CaptureResult BenchCapture(int runs);
+
+struct ModulationErrorResult {
+  Figures figures;
+  std::size_t points = 0;
+  std::string text;  // the figures' line, to show the work was done
+};
+
+// Each run: MER and EVM of the decoded full capture against the 64QAM mask (decoded untimed).
+ModulationErrorResult BenchModulationError(int runs);
 
 }  // namespace quadctl::bench

@@ -21,6 +21,7 @@ namespace {
 using quadctl::bench::Figures;
 
 constexpr double kCaptureTargetMs = 5.0;
+constexpr double kMerTargetMs = 0.1;
 constexpr double kReadTargetMs = 1.0;
 constexpr double kFirstPaintTargetMs = 500.0;
 constexpr double kStallTargetMs = 20.0;
@@ -98,6 +99,10 @@ int main(int argc, char* argv[]) {
              std::to_string(capture.blocks) + " blocks, " + std::to_string(capture.points) +
                  " points, " + std::to_string(capture.red_pixels) + " red pixels",
              capture.figures, kCaptureTargetMs);
+  const auto mer = quadctl::bench::BenchModulationError(options.runs);
+  const bool mer_met =
+      Report("capture MER/EVM", std::to_string(mer.points) + " points, " + mer.text, mer.figures,
+             kMerTargetMs);
 
   const auto read = quadctl::bench::BenchRead(options.runs);
   const bool read_met = Report("read decode+reports",
@@ -126,7 +131,8 @@ int main(int argc, char* argv[]) {
                                 paint.figures, kFirstPaintTargetMs);
   std::printf("%-22s median %8.3f ms  of it from main() to the paint; %.3f ms processor time\n", "",
               paint.in_process.median_ms, paint.cpu.median_ms);
-  std::printf("%s\n", capture_met && read_met && paint_met && stall_met ? "all targets met"
-                                                                        : "some targets missed");
+  std::printf("%s\n", capture_met && mer_met && read_met && paint_met && stall_met
+                          ? "all targets met"
+                          : "some targets missed");
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "measuring/modulation_error.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +28,24 @@ std::span<const int> PositiveOffsets(ConstellationMask mask) {
 
 double RoundToTenth(double value) {
   return std::round(value * 10.0) / 10.0;
+}
+
+// The decision of every sample value (-128 ... 127) of one mask, made once, so that a capture of
+// ten thousand points costs two look-ups a point.
+using DecisionTable = std::array<int, 256>;
+
+const DecisionTable& DecisionsOf(ConstellationMask mask) {
+  static const std::array<DecisionTable, 3> kTables = [] {
+    std::array<DecisionTable, 3> tables{};
+    for (std::size_t m = 0; m < 3; ++m) {
+      for (int v = -128; v <= 127; ++v) {
+        tables[m][static_cast<std::size_t>(v + 128)] =
+            NearestReferenceOffset(v, static_cast<ConstellationMask>(m));
+      }
+    }
+    return tables;
+  }();
+  return kTables[PositiveOffsets(mask).size() / 2];
 }
 
 }  // namespace
@@ -57,9 +76,11 @@ ModulationError MeasureModulationError(std::span<const ConstellationSample> poin
   // Integer sums: 10,704 points of at most 2 * 255^2 each stay far inside 64 bits.
   long long ideal_sum = 0;
   long long error_sum = 0;
+  // Beyond the outermost offset every value decides alike, so clamping changes no decision.
+  const DecisionTable& decide = DecisionsOf(mask);
   for (const ConstellationSample& p : points) {
-    const int ideal_x = NearestReferenceOffset(p.x, mask);
-    const int ideal_y = NearestReferenceOffset(p.y, mask);
+    const int ideal_x = decide[static_cast<std::size_t>(std::clamp(p.x, -128, 127) + 128)];
+    const int ideal_y = decide[static_cast<std::size_t>(std::clamp(p.y, -128, 127) + 128)];
     const int dx = p.x - ideal_x;
     const int dy = p.y - ideal_y;
     ideal_sum += ideal_x * ideal_x + ideal_y * ideal_y;
