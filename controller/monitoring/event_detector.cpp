@@ -68,25 +68,6 @@ const char* CommandEventName(link::CycleKind cycle) {
 
 }  // namespace
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out + '"';
-}
-
 std::optional<std::string> TpsJson(const LogRow& row) {
   if (!row.constellation) return std::nullopt;
   const std::pair<const char*, const std::optional<std::string>*> parts[] = {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/json_text.h"
 #include "link/outcome.h"
 #include "monitoring/event.h"
 #include "monitoring/log_row.h"
@@ -46,7 +47,6 @@ class EventDetector {
 std::optional<std::string> TpsJson(const LogRow& row);
 // The JSON list of differing TPS fields ([{"field":..,"received":..,"programmed":..}]).
 std::string TpsMismatchJson(const std::vector<TpsDifference>& differences);
-// A JSON string literal with its quotes and escapes.
-std::string JsonString(std::string_view text);
+using quadctl::JsonString;
 
 }  // namespace quadctl::monitoring

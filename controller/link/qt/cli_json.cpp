@@ -186,40 +186,6 @@ void CaptureFields(std::ostringstream& o, const CaptureResult& c, const JsonExtr
 
 }  // namespace
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20) {
-          char esc[8];
-          std::snprintf(esc, sizeof esc, "\\u%04x", c);
-          out += esc;
-        } else {
-          out += ch;
-        }
-        break;
-    }
-  }
-  return out + "\"";
-}
-
 std::string OutcomeJson(const Outcome& outcome, const JsonExtras& extras) {
   std::ostringstream o;
   o << "{";

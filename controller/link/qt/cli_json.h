@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/json_text.h"
 #include "link/outcome.h"
 #include "link/qt/cli_mer.h"
 #include "link/qt/cli_view.h"
@@ -15,8 +16,7 @@ class BerStatistics;
 
 namespace quadctl::link {
 
-// A JSON string literal (quotes included) of UTF-8 text.
-std::string JsonString(std::string_view text);
+using quadctl::JsonString;
 
 // What a command adds to its outcome's own fields.
 struct JsonExtras {
