@@ -219,6 +219,9 @@ QString ShortEventLabel(const std::string& name) {
       {events::kQefRestored, "r<QEF"}, {events::kProgramming, "prog"},
       {events::kReset, "reset"},       {events::kTsOff, "TS off"},
       {events::kOutput, "out"},        {events::kStore, "store"}};
+  // Named after TPS like tps_changed; the sign tells a mismatch's start from its end.
+  if (name == events::kTpsMismatchStarted) return "TPS!=";
+  if (name == events::kTpsMismatchEnded) return "TPS==";
   const auto found = kLabels.find(name);
   return found != kLabels.end() ? QString(found->second) : QString::fromStdString(name).left(6);
 }

@@ -73,6 +73,8 @@ TEST(TrendChart, PngHasItsSizeAndShadesOnlyTheUnavailableTime) {
 TEST(TrendChart, EventsGetShortLabelsAndUnknownNamesAreCut) {
   EXPECT_EQ(ShortEventLabel(events::kLockLost), "lock-");
   EXPECT_EQ(ShortEventLabel(events::kQefExceeded), "r>QEF");
+  EXPECT_EQ(ShortEventLabel(events::kTpsMismatchStarted), "TPS!=");
+  EXPECT_EQ(ShortEventLabel(events::kTpsMismatchEnded), "TPS==");
   EXPECT_EQ(ShortEventLabel("something_new"), "someth");
 }
 
