@@ -15,12 +15,10 @@ bool SlightlyNegative(int8_t value) {
 }
 // Spread of the cloud when nothing is locked.
 constexpr double kUnlockedSigma = 45.0;
-// The plotted spread is that of an S/N this much better than the one the status reports. At the
-// reported S/N itself a healthy 64QAM channel (19 ... 24 dB) would put only three quarters to
-// nineteen twentieths of its points within 10 pixels of their crosses, a blurrier picture than a
-// working demodulator shows; with the margin nearly all of them land there, and the cloud still
-// widens as the S/N falls.
-constexpr double kDisplayMarginDb = 6.0;
+
+// Rounding to whole sample units adds noise of its own, spread evenly over one unit: a variance
+// of 1/12 per axis, independent of the Gaussian part once that is wider than about half a unit.
+constexpr double kRoundingVariance = 1.0 / 12.0;
 
 int8_t ToSample(double value) {
   const long rounded = std::clamp(std::lround(value), -128L, 127L);
@@ -93,7 +91,10 @@ double SampleNoiseSigma(const Reception& reception) {
 std::vector<int8_t> BuildDatagramSamples(const SampleSource& source, uint64_t sequence) {
   const Reception& r = source.reception;
   const std::vector<int> levels = ConstellationLevels(r.constellation);
-  const double sigma = SampleNoiseSigma(r);
+  // The Gaussian part leaves room for the rounding's share, so that the spread of the whole
+  // samples, and with it a measured MER, is the one SampleNoiseSigma gives.
+  const double spread = SampleNoiseSigma(r);
+  const double sigma = std::sqrt(std::max(spread * spread - kRoundingVariance, 0.0));
   std::vector<int8_t> pairs(2 * kDatagramPairs);
   for (std::size_t k = 0; k < kDatagramPairs; ++k) {
     const uint64_t key = Mix(source.seed, static_cast<uint64_t>(source.demod), sequence, k);

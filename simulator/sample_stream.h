@@ -42,7 +42,15 @@ struct SampleSource {
   uint64_t seed = 0;
 };
 
-// Spread of the sample cloud per axis, in sample units, for what the demodulator receives.
+// The plotted spread is that of an S/N this much better than the one the status reports. At the
+// reported S/N itself a healthy 64QAM channel (19 ... 24 dB) would put only three quarters to
+// nineteen twentieths of its points within 10 pixels of their crosses, a blurrier picture than a
+// working demodulator shows; with the margin nearly all of them land there, and the cloud still
+// widens as the S/N falls. A capture's MER is therefore the S/N plus this margin (README).
+inline constexpr double kDisplayMarginDb = 6.0;
+
+// Spread of the sample cloud per axis, in sample units, for what the demodulator receives: that
+// of the whole samples, rounding included.
 double SampleNoiseSigma(const Reception& reception);
 
 // Datagram number `sequence` of the stream (frame sequence / kFrameDatagrams).

@@ -10,6 +10,7 @@
 #include "config/program_encoder.h"
 #include "measuring/constellation_capture.h"
 #include "measuring/constellation_mask.h"
+#include "measuring/modulation_error.h"
 
 namespace unitsim {
 namespace {
@@ -178,6 +179,36 @@ TEST(SampleStream, SamplesAreNeverZeroAndTheAlignmentHoldsEvenForCleanOrUnlocked
       EXPECT_EQ((d.record_start + d.pair_offset) % 2, 0u) << locked << " " << join;
     }
   }
+}
+
+// What a measuring receiver makes of the stream: the MER of a capture is the set S/N plus the
+// display margin, over the range where few points cross a decision boundary (below it they
+// raise the MER) and the centre points of the zero runs a record crosses stay a small share of
+// the error (above it they cap it), wherever the capture joins the first datagrams.
+TEST(SampleStream, TheMerOfACaptureIsTheSnrPlusTheMarginOverTheUsableRange) {
+  struct Range {
+    int constellation;
+    double lowest_db;
+    double highest_db;
+  };
+  for (const Range range : {Range{0, 2.0, 12.0}, Range{1, 8.0, 20.0}, Range{2, 14.0, 24.0}}) {
+    for (double snr = range.lowest_db; snr <= range.highest_db; snr += 2.0) {
+      for (uint64_t join : {0, 2}) {
+        const auto decoded =
+            quadctl::DecodeConstellationCapture(Capture(Source(range.constellation, snr), join));
+        const auto error = quadctl::MeasureModulationError(
+            decoded.samples, static_cast<quadctl::ConstellationMask>(range.constellation));
+        ASSERT_TRUE(error.HasFigures());
+        EXPECT_NEAR(*error.mer_db, snr + kDisplayMarginDb, 0.5)
+            << "constellation " << range.constellation << " at " << snr << " dB, join " << join;
+      }
+    }
+  }
+  // Below the range 64QAM points land on neighbouring references: the MER no longer follows.
+  const auto poor = quadctl::DecodeConstellationCapture(Capture(Source(2, 6.0), 0));
+  EXPECT_GT(
+      *quadctl::MeasureModulationError(poor.samples, quadctl::ConstellationMask::k64Qam).mer_db,
+      6.0 + kDisplayMarginDb + 3.0);
 }
 
 }  // namespace
