@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "monitoring/coverage.h"
 #include "monitoring/definitions.h"
 
 namespace quadctl::monitoring {
@@ -12,17 +13,6 @@ namespace {
 constexpr double kSnrLowDb = -10.0;
 constexpr double kSnrHighDb = 60.0;
 constexpr double kSnrBinsPerDb = 100.0;
-
-bool Unavailable(const LogRow& row) {
-  return row.outcome != ReadOutcome::Ok || row.present != true || row.powered != true ||
-         row.locked != true;
-}
-
-std::optional<double> ReedSolomonBerOf(const LogRow& row) {
-  if (row.berReedSolomon) return row.berReedSolomon;
-  if (row.rsCount) return ReedSolomonBer(*row.rsCount);
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -97,19 +87,13 @@ void AvailabilityAccumulator::Add(const LogRow& row) {
   if (row.demod < 1 || row.demod > static_cast<int>(demods_.size())) return;
   Demod& d = demods_[static_cast<std::size_t>(row.demod - 1)];
   if (d.last) {
-    const std::int64_t cap = kCoverIntervals * intervalMs_;
-    const std::int64_t delta = row.timeMs - d.last->timeMs;
-    if (delta <= 0) {
-      Cover(d, 0, false);  // the clock stepped back (or stood still): nothing to count
-    } else {
-      Cover(d, std::min(delta, cap), delta > cap);
-    }
+    const CoverStep step = monitoring::Cover(d.last->timeMs, row.timeMs, intervalMs_);
+    Cover(d, step.coveredMs, step.gapFollows);
   }
   Reading reading;
   reading.timeMs = row.timeMs;
-  reading.unavailable = Unavailable(row);
-  const std::optional<double> r = ReedSolomonBerOf(row);
-  reading.degraded = !reading.unavailable && r && *r > kQefLimit;
+  reading.unavailable = IsUnavailable(row);
+  reading.degraded = IsDegraded(row);
   d.last = reading;
   DemodAvailability& f = d.figures;
   if (!f.firstMs) f.firstMs = row.timeMs;

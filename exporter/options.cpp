@@ -1,0 +1,68 @@
+#include "options.h"
+
+#include <string_view>
+
+namespace quadctl::exporter {
+
+namespace {
+
+// Sets *value from "--name=value" or "--name value"; false when args[i] is not this flag.
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+               std::string& value, std::string& error) {
+  const std::string_view arg = args[i];
+  if (!arg.starts_with(name)) return false;
+  const std::string_view rest = arg.substr(name.size());
+  if (rest.starts_with("=")) {
+    value = std::string(rest.substr(1));
+    return true;
+  }
+  if (!rest.empty()) return false;
+  if (i + 1 >= args.size()) {
+    error = std::string(name) + " needs a value";
+    return true;
+  }
+  value = args[++i];
+  return true;
+}
+
+}  // namespace
+
+OptionsResult ParseOptions(const std::vector<std::string>& args) {
+  OptionsResult result;
+  Options& o = result.options;
+  for (std::size_t i = 0; i < args.size() && result.error.empty(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      o.help = true;
+    } else if (args[i] == "--version") {
+      o.version = true;
+    } else if (!TakeValue(args, i, "--config.file", o.configFile, result.error) &&
+               !TakeValue(args, i, "--web.listen-address", o.listenAddress, result.error)) {
+      result.error = "unknown argument: " + args[i];
+    }
+  }
+  return result;
+}
+
+std::string HelpText() {
+  return "Usage: quadctl-exporter [OPTION]...\n"
+         "Polls quad DVB-T demodulator units over UDP and serves their state to Prometheus.\n"
+         "\n"
+         "Options:\n"
+         "  --config.file=PATH           units file (YAML), default /etc/quadctl/units.yml\n"
+         "  --web.listen-address=ADDR    where to serve /metrics, default 127.0.0.1:9816\n"
+         "  --version                    print the version and exit\n"
+         "  -h, --help                   print this help and exit\n"
+         "\n"
+         "The units file lists the units to poll (name, address, port) and poll_interval,\n"
+         "query_interval and controller_port. SIGHUP reloads it; a file with an error keeps the\n"
+         "previous one. With QUADCTL_LOOPBACK_ONLY=1 only units in 127.0.0.0/8 are accepted.\n"
+         "\n"
+         "Exit status: 0 after SIGINT or SIGTERM, 1 when the ports cannot be bound, 2 for a bad\n"
+         "command line or units file.\n";
+}
+
+std::string VersionText() {
+  return "quadctl-exporter " QUADCTL_VERSION "\n";
+}
+
+}  // namespace quadctl::exporter

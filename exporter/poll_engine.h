@@ -1,0 +1,90 @@
+// The polling of many units over one socket, without the socket: which command is due to which
+// unit when, which unit a datagram answers, and what a poll came to. Time is a monotonic clock in
+// microseconds handed in by the caller, so the whole schedule is testable without waiting.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <queue>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "unit_state.h"
+#include "units_file.h"
+
+namespace quadctl::exporter {
+
+inline constexpr std::int64_t kReplyTimeoutUs = 500'000;
+
+enum class Command { Query, ReadData };
+
+struct DueSend {
+  std::size_t unit = 0;
+  std::uint32_t address = 0;  // host byte order
+  std::uint16_t port = 0;
+  Command command = Command::ReadData;
+};
+
+class PollEngine {
+ public:
+  PollEngine(ExporterConfig config, std::int64_t nowUs);
+
+  // Commands due at or before nowUs. Each must be sent, and a failed send reported.
+  std::vector<DueSend> TakeDue(std::int64_t nowUs);
+  void SendFailed(std::size_t unit, std::int64_t nowUs);
+  // Any datagram from anywhere; one that answers no pending exchange is dropped.
+  void OnDatagram(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+                  std::int64_t nowUs);
+  // When TakeDue has something next (a command or a time-out).
+  std::int64_t NextWakeUs() const;
+
+  // A new units file: units whose name, address and port stay keep their state and counters.
+  void Reconfigure(ExporterConfig config, std::int64_t nowUs);
+
+  const ExporterConfig& Config() const { return config_; }
+  std::uint64_t DroppedDatagrams() const { return dropped_; }
+  // The state of every unit, in file order; call under the same lock as the other calls.
+  const std::vector<UnitSnapshot>& Units() const { return snapshots_; }
+
+ private:
+  enum class Phase { Idle, AwaitQuery, ReadDue, AwaitRead };
+  struct Schedule {
+    Phase phase = Phase::Idle;
+    std::int64_t nextPollUs = 0;
+    std::int64_t nextQueryUs = 0;
+    std::int64_t sentUs = 0;
+    std::uint64_t token = 0;  // heap entries with an older token are stale
+    std::array<monitoring::CoverageCounter, 4> coverage;
+    explicit Schedule(std::int64_t intervalMs)
+        : coverage{monitoring::CoverageCounter(intervalMs), monitoring::CoverageCounter(intervalMs),
+                   monitoring::CoverageCounter(intervalMs),
+                   monitoring::CoverageCounter(intervalMs)} {}
+  };
+  struct Wake {
+    std::int64_t atUs;
+    std::size_t unit;
+    std::uint64_t token;
+    bool operator>(const Wake& other) const { return atUs > other.atUs; }
+  };
+
+  void Arm(std::size_t unit, std::int64_t atUs);
+  void StartPoll(std::size_t unit, std::int64_t nowUs, std::vector<DueSend>& out);
+  void Send(std::size_t unit, Command command, std::int64_t nowUs, std::vector<DueSend>& out);
+  void OnTimeout(std::size_t unit, std::int64_t nowUs, std::vector<DueSend>& out);
+  void OnQueryReply(std::size_t unit, std::span<const std::uint8_t> bytes, std::int64_t nowUs);
+  void OnReadReply(std::size_t unit, std::span<const std::uint8_t> bytes, std::int64_t nowUs);
+  void Finish(std::size_t unit, PollOutcome outcome, std::int64_t nowUs);
+  void Record(std::size_t unit, const std::array<monitoring::LogRow, 4>& rows);
+  void Rebuild(std::int64_t nowUs);
+
+  ExporterConfig config_;
+  std::vector<UnitSnapshot> snapshots_;
+  std::vector<Schedule> schedules_;
+  std::unordered_map<std::uint64_t, std::size_t> bySource_;
+  std::priority_queue<Wake, std::vector<Wake>, std::greater<>> wakes_;
+  std::uint64_t dropped_ = 0;
+};
+
+}  // namespace quadctl::exporter

@@ -1,0 +1,177 @@
+#include "udp_poller.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "link/protocol.h"
+
+namespace quadctl::exporter {
+
+namespace {
+
+constexpr int kReceiveBufferBytes = 8 << 20;
+
+// The controller port, on loopback only when sends may only go there.
+int BindControllerPort(std::uint16_t port, bool loopbackOnly, std::string& error) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    error = std::string("socket: ") + std::strerror(errno);
+    return -1;
+  }
+  // Asked for, not required: a smaller buffer only loses replies in bursts.
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(port);
+  local.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    error = "cannot bind UDP port " + std::to_string(port) + ": " + std::strerror(errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::int64_t MonotonicUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+UdpPoller::~UdpPoller() {
+  Stop();
+}
+
+std::string UdpPoller::Start(ExporterConfig config) {
+  std::string error;
+  socket_ = BindControllerPort(config.controllerPort, loopbackOnly_, error);
+  if (socket_ < 0) return error;
+  wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  buffers_ = std::make_unique<Buffers>();
+  engine_ = std::make_unique<PollEngine>(std::move(config), MonotonicUs());
+  thread_ = std::thread([this] { Run(); });
+  return {};
+}
+
+std::string UdpPoller::Reload(ExporterConfig config) {
+  std::lock_guard lock(mutex_);
+  if (config.controllerPort != engine_->Config().controllerPort) {
+    std::string error;
+    const int fd = BindControllerPort(config.controllerPort, loopbackOnly_, error);
+    if (fd < 0) return error;
+    close(socket_);  // the poller thread waits on it only under this lock's protection
+    socket_ = fd;
+  }
+  engine_->Reconfigure(std::move(config), MonotonicUs());
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto n = write(wake_, &one, sizeof one);
+  return {};
+}
+
+void UdpPoller::Stop() {
+  if (!thread_.joinable()) return;
+  stop_ = true;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto n = write(wake_, &one, sizeof one);
+  thread_.join();
+  close(socket_);
+  close(wake_);
+}
+
+std::vector<UnitSnapshot> UdpPoller::Snapshot() const {
+  std::lock_guard lock(mutex_);
+  return engine_ ? engine_->Units() : std::vector<UnitSnapshot>{};
+}
+
+std::uint64_t UdpPoller::DroppedDatagrams() const {
+  std::lock_guard lock(mutex_);
+  return engine_ ? engine_->DroppedDatagrams() : 0;
+}
+
+void UdpPoller::Run() {
+  while (!stop_) {
+    SendDue(MonotonicUs());
+    Wait(MonotonicUs());
+    ReceiveAll(MonotonicUs());
+  }
+}
+
+void UdpPoller::SendDue(std::int64_t nowUs) {
+  static const Bytes query = BuildQuery();
+  static const Bytes read = BuildReadData();
+  std::lock_guard lock(mutex_);
+  for (const DueSend& due : engine_->TakeDue(nowUs)) {
+    const Bytes& bytes = due.command == Command::Query ? query : read;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(due.port);
+    to.sin_addr.s_addr = htonl(due.address);
+    const ssize_t sent = sendto(socket_, bytes.data(), bytes.size(), 0,
+                                reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (sent != static_cast<ssize_t>(bytes.size())) engine_->SendFailed(due.unit, nowUs);
+  }
+}
+
+void UdpPoller::Wait(std::int64_t nowUs) {
+  std::int64_t wakeUs;
+  int fd;
+  {
+    std::lock_guard lock(mutex_);
+    wakeUs = engine_->NextWakeUs();
+    fd = socket_;
+  }
+  const std::int64_t waitUs = std::clamp<std::int64_t>(wakeUs - nowUs, 0, 1'000'000);
+  std::array<pollfd, 2> fds = {pollfd{fd, POLLIN, 0}, pollfd{wake_, POLLIN, 0}};
+  const timespec timeout{static_cast<time_t>(waitUs / 1'000'000),
+                         static_cast<long>(waitUs % 1'000'000) * 1000};
+  ppoll(fds.data(), fds.size(), &timeout, nullptr);
+  if (fds[1].revents & POLLIN) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto n = read(wake_, &count, sizeof count);
+  }
+}
+
+void UdpPoller::ReceiveAll(std::int64_t nowUs) {
+  // On the heap: thread-local storage of this size would not fit the HTTP server's small stacks.
+  auto& buffers = *buffers_;
+  std::array<mmsghdr, kBatch> messages{};
+  std::array<iovec, kBatch> vectors{};
+  std::array<sockaddr_in, kBatch> sources{};
+  for (;;) {
+    for (std::size_t i = 0; i < kBatch; ++i) {
+      vectors[i] = {buffers[i].data(), buffers[i].size()};
+      messages[i].msg_hdr = {};
+      messages[i].msg_hdr.msg_iov = &vectors[i];
+      messages[i].msg_hdr.msg_iovlen = 1;
+      messages[i].msg_hdr.msg_name = &sources[i];
+      messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    }
+    std::lock_guard lock(mutex_);
+    const int n = recvmmsg(socket_, messages.data(), kBatch, MSG_DONTWAIT, nullptr);
+    if (n <= 0) return;
+    for (int i = 0; i < n; ++i) {
+      const auto index = static_cast<std::size_t>(i);
+      const sockaddr_in& from = sources[index];
+      if (messages[index].msg_hdr.msg_namelen < sizeof(sockaddr_in) || from.sin_family != AF_INET) {
+        continue;
+      }
+      engine_->OnDatagram(ntohl(from.sin_addr.s_addr), ntohs(from.sin_port),
+                          std::span(buffers[index].data(), messages[index].msg_len), nowUs);
+    }
+    if (static_cast<std::size_t>(n) < kBatch) return;
+  }
+}
+
+}  // namespace quadctl::exporter

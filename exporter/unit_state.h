@@ -1,0 +1,51 @@
+// What the exporter knows about one unit: typed results of its polls, which the metrics are made
+// from at the edge.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "monitoring/coverage.h"
+#include "monitoring/log_row.h"
+#include "units_file.h"
+
+namespace quadctl::exporter {
+
+enum class PollOutcome { Ok, NoAnswer, UnknownMessage, SendError };
+inline constexpr std::array<std::string_view, 4> kPollOutcomeNames = {
+    "ok", "no_answer", "unknown_message", "send_error"};
+
+// Upper bounds in seconds; the last bucket (+Inf) is implicit. A reply after 500 ms is no answer.
+inline constexpr std::array<double, 9> kPollDurationBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01,
+                                                               0.025,  0.05,  0.1,    0.25};
+
+struct DurationHistogram {
+  std::array<std::uint64_t, kPollDurationBuckets.size()> buckets{};  // not cumulative
+  std::uint64_t count = 0;
+  double sumSeconds = 0;
+
+  void Observe(double seconds);
+};
+
+// From the last answered Query; empty texts until the unit has answered one.
+struct UnitInfo {
+  std::optional<int> deviceType;
+  std::string deviceName;
+  std::string controllerVersion;
+};
+
+struct UnitSnapshot {
+  UnitConfig config;
+  bool up = false;  // the last poll got a valid Read Data reply
+  UnitInfo info;
+  std::array<std::uint64_t, kPollOutcomeNames.size()> polls{};  // by PollOutcome
+  DurationHistogram pollDuration;
+  // The demodulators of the last poll when it was answered: rows of demodulators 1..4.
+  std::optional<std::array<monitoring::LogRow, 4>> demods;
+  std::array<monitoring::CoveredTime, 4> covered{};
+};
+
+}  // namespace quadctl::exporter
