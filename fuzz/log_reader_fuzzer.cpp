@@ -26,7 +26,8 @@ void Require(bool condition) {
 
 std::vector<int> WrittenOrder() {
   std::vector<int> columnOf;
-  for (int i = 0; i < static_cast<int>(kLogColumns.size()); ++i) columnOf.push_back(i);
+  const auto columns = static_cast<int>(kLogColumns.size() + kCaptureLogColumns.size());
+  for (int i = 0; i < columns; ++i) columnOf.push_back(i);
   return columnOf;
 }
 

@@ -45,6 +45,7 @@ std::string CsvHeader() {
     if (!line.empty()) line += ',';
     line += column;
   }
+  for (std::string_view column : kCaptureLogColumns) line += "," + std::string(column);
   return line + '\n';
 }
 
@@ -74,6 +75,8 @@ std::string CsvLine(const LogRow& row) {
   Field(line, row.transmissionMode);
   Field(line, row.hierarchy);
   Field(line, row.frequencyKhz);
+  Field(line, row.merDb);
+  Field(line, row.evmPercent);
   return line + '\n';
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -42,6 +43,13 @@ UtcFields ToUtc(std::int64_t utcMs) {
           static_cast<int>(msOfDay / 60000 % 60),
           static_cast<int>(msOfDay / 1000 % 60),
           static_cast<int>(msOfDay % 1000)};
+}
+
+// Whether the file at `path` opens with `header`.
+bool BeginsWith(const std::string& path, const std::string& header) {
+  std::ifstream in(path, std::ios::binary);
+  std::string first(header.size(), '\0');
+  return in.read(first.data(), static_cast<std::streamsize>(first.size())) && first == header;
 }
 
 }  // namespace
@@ -91,8 +99,9 @@ std::optional<WriteError> DailyFile::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return WriteError{path, std::strerror(errno)};
   fd_ = fd;
-  // A new or empty file gets the header first.
-  if (!header_.empty() && ::lseek(fd_, 0, SEEK_END) == 0) {
+  // A new or empty file gets the header first; a file an earlier version began with other
+  // columns gets it again, so that a reader takes the lines after it by this version's columns.
+  if (!header_.empty() && (::lseek(fd_, 0, SEEK_END) == 0 || !BeginsWith(path, header_))) {
     if (::write(fd_, header_.data(), header_.size()) != static_cast<ssize_t>(header_.size())) {
       const WriteError error{path, std::strerror(errno)};
       Close();

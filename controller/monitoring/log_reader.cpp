@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "monitoring/line_reader.h"
 #include "monitoring/utc_time.h"
@@ -18,9 +19,12 @@ constexpr std::string_view kCsvSuffix = ".csv";
 constexpr std::string_view kEventsSuffix = "-events.jsonl";
 constexpr std::size_t kDateLength = 10;  // YYYY-MM-DD
 constexpr std::size_t kColumns = kLogColumns.size();
+// With the capture columns, which older logs lack.
+constexpr std::size_t kAllColumns = kColumns + kCaptureLogColumns.size();
+using Fields = std::array<std::string_view, kAllColumns + 1>;
 
 // Splits at commas into at most `max` fields; the count, or max + 1 when there are more.
-std::size_t Split(std::string_view line, std::array<std::string_view, kColumns + 1>& fields) {
+std::size_t Split(std::string_view line, Fields& fields) {
   std::size_t n = 0;
   std::size_t pos = 0;
   for (;;) {
@@ -59,20 +63,37 @@ void ToText(std::string_view text, std::optional<std::string>& out) {
   if (!text.empty()) out = std::string(text);
 }
 
-// The header's column order: columnOf[k] is the field index of kLogColumns[k]; empty when a
-// column is missing or named twice.
+// The index of a column name in kLogColumns followed by kCaptureLogColumns; kAllColumns when it
+// is neither.
+std::size_t ColumnIndex(std::string_view name) {
+  const auto it = std::find(kLogColumns.begin(), kLogColumns.end(), name);
+  if (it != kLogColumns.end()) return static_cast<std::size_t>(it - kLogColumns.begin());
+  const auto capture = std::find(kCaptureLogColumns.begin(), kCaptureLogColumns.end(), name);
+  return kColumns + static_cast<std::size_t>(capture - kCaptureLogColumns.begin());
+}
+
+// The fields a row under `columnOf` has: one per column the header named.
+std::size_t FieldCount(const std::vector<int>& columnOf) {
+  return static_cast<std::size_t>(
+      std::count_if(columnOf.begin(), columnOf.end(), [](int i) { return i >= 0; }));
+}
+
+// The header's column order: columnOf[k] is the field index of column k (kLogColumns, then
+// kCaptureLogColumns; -1 for a capture column the header lacks); empty when a column of
+// kLogColumns is missing or any is named twice.
 std::optional<std::vector<int>> HeaderColumns(std::string_view line) {
-  std::array<std::string_view, kColumns + 1> fields;
+  Fields fields;
   const std::size_t n = Split(line, fields);
-  if (n != kColumns) return std::nullopt;
-  std::vector<int> columnOf(kColumns, -1);
+  if (n < kColumns || n > kAllColumns) return std::nullopt;
+  std::vector<int> columnOf(kAllColumns, -1);
   for (std::size_t i = 0; i < n; ++i) {
-    const auto it = std::find(kLogColumns.begin(), kLogColumns.end(), fields[i]);
-    if (it == kLogColumns.end()) return std::nullopt;
-    int& slot = columnOf[static_cast<std::size_t>(it - kLogColumns.begin())];
-    if (slot >= 0) return std::nullopt;
-    slot = static_cast<int>(i);
+    const std::size_t k = ColumnIndex(fields[i]);
+    if (k == kAllColumns || columnOf[k] >= 0) return std::nullopt;
+    columnOf[k] = static_cast<int>(i);
   }
+  // Every column of kLogColumns must be named; only the capture columns may be missing.
+  const auto required = columnOf.begin() + static_cast<std::ptrdiff_t>(kColumns);
+  if (std::find(columnOf.begin(), required, -1) != required) return std::nullopt;
   return columnOf;
 }
 
@@ -133,9 +154,18 @@ std::vector<LogFileName> ListLogFiles(const std::string& dir, std::string& error
 }
 
 std::optional<LogRow> ParseCsvRow(std::string_view line, const std::vector<int>& columnOf) {
-  std::array<std::string_view, kColumns + 1> fields;
-  if (Split(line, fields) != kColumns || columnOf.size() != kColumns) return std::nullopt;
-  auto f = [&](std::size_t k) { return fields[static_cast<std::size_t>(columnOf[k])]; };
+  Fields fields;
+  const std::size_t n = Split(line, fields);
+  if (columnOf.size() < kColumns || columnOf.size() > kAllColumns || n != FieldCount(columnOf) ||
+      std::any_of(columnOf.begin(), columnOf.end(),
+                  [n](int i) { return i >= static_cast<int>(n); })) {
+    return std::nullopt;
+  }
+  // A column the header lacks reads as an empty field.
+  auto f = [&](std::size_t k) {
+    return k < columnOf.size() && columnOf[k] >= 0 ? fields[static_cast<std::size_t>(columnOf[k])]
+                                                   : std::string_view();
+  };
   LogRow row;
   const auto time = ParseUtcTime(f(0));
   std::optional<int> demod;
@@ -152,7 +182,8 @@ std::optional<LogRow> ParseCsvRow(std::string_view line, const std::vector<int>&
                   ToNumber(f(12), row.berViterbi) && ToNumber(f(13), row.berReedSolomon) &&
                   ToNumber(f(14), row.rsCount) && ToNumber(f(15), row.digitalGainDb) &&
                   ToNumber(f(16), row.frequencyErrorHz) && ToNumber(f(17), row.timeErrorPpm) &&
-                  ToNumber(f(24), row.frequencyKhz);
+                  ToNumber(f(24), row.frequencyKhz) && ToNumber(f(25), row.merDb) &&
+                  ToNumber(f(26), row.evmPercent);
   if (!ok) return std::nullopt;
   ToText(f(18), row.constellation);
   ToText(f(19), row.codeRateHp);
@@ -177,7 +208,7 @@ bool ReadCsvLog(const std::string& path, const TimeWindow& window,
   bool tooLong = false;
   if (!reader.Next(line, complete, tooLong)) return true;  // an empty file: a day just begun
   if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-  const std::optional<std::vector<int>> columnOf = HeaderColumns(line);
+  std::optional<std::vector<int>> columnOf = HeaderColumns(line);
   if (!columnOf || tooLong) {
     ++skipped.badFiles;
     return true;
@@ -190,8 +221,10 @@ bool ReadCsvLog(const std::string& path, const TimeWindow& window,
     std::optional<LogRow> row = complete ? ParseCsvRow(line, *columnOf) : std::nullopt;
     if (row) {
       if (window.Contains(row->timeMs)) onRow(*row);
-    } else if (HeaderColumns(line)) {
+    } else if (std::optional<std::vector<int>> again = HeaderColumns(line)) {
+      // A later version appending to a file an earlier one began names its own columns.
       ++skipped.extraHeaders;
+      columnOf = std::move(again);
     } else if (!complete || LooksLikeRowStart(line)) {
       ++skipped.cutRows;
     } else {

@@ -1,6 +1,6 @@
 // One row of the measurement log: one demodulator of one read. The CSV columns, in this order,
-// are kLogColumns; numbers are written with "." whatever the locale, and a field without a value
-// is empty.
+// are kLogColumns, then kCaptureLogColumns; numbers are written with "." whatever the locale, and a
+// field without a value is empty.
 #pragma once
 
 #include <array>
@@ -46,6 +46,11 @@ inline constexpr std::array<std::string_view, 25> kLogColumns = {"time",
                                                                  "hierarchy",
                                                                  "frequency_khz"};
 
+// After kLogColumns: the MER and EVM of a capture of the demodulator taken with the read, empty
+// on the other rows. Logs written before these columns existed end at frequency_khz; they read
+// the same.
+inline constexpr std::array<std::string_view, 2> kCaptureLogColumns = {"mer_db", "evm_percent"};
+
 struct LogRow {
   std::int64_t timeMs = 0;  // UTC, milliseconds since 1970-01-01
   std::string unit;         // the unit's address
@@ -76,6 +81,10 @@ struct LogRow {
   std::optional<std::string> transmissionMode;
   std::optional<std::string> hierarchy;
   std::optional<std::int64_t> frequencyKhz;  // the read-back input frequency
+  // A capture's figures against the constellation received in the read (64QAM when TPS was not
+  // locked), only when the capture gave figures.
+  std::optional<double> merDb;
+  std::optional<double> evmPercent;
   // Received TPS fields that differ from the programmed settings, only while TPS is locked. No
   // column: the event log records where a mismatch starts and ends.
   std::optional<std::vector<TpsDifference>> tpsMismatch;

@@ -49,6 +49,16 @@ std::optional<ReadOutcome> ToReadOutcome(link::OutcomeKind kind) {
   }
 }
 
+void AddCaptureFigures(std::vector<LogRow>& rows, std::span<const CaptureFigures> captures) {
+  for (const CaptureFigures& capture : captures) {
+    for (LogRow& row : rows) {
+      if (row.demod != capture.demod) continue;
+      row.merDb = capture.merDb;
+      row.evmPercent = capture.evmPercent;
+    }
+  }
+}
+
 LogRow DemodRow(const DemodStatus& status, const std::string& unit, std::int64_t utcMs) {
   LogRow row;
   row.timeMs = utcMs;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,17 @@ std::optional<ReadOutcome> ToReadOutcome(link::OutcomeKind kind);
 // time, unit, demod and outcome. Empty for any other cycle, or a superseded read.
 std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string& unit,
                                 std::int64_t utcMs);
+
+// The MER and EVM of a capture of demodulator `demod` (1..4), taken with a read.
+struct CaptureFigures {
+  int demod = 0;
+  double merDb = 0.0;
+  double evmPercent = 0.0;
+};
+
+// Puts each capture's figures on its demodulator's row; rows of other demodulators, and captures
+// without a row, are left alone.
+void AddCaptureFigures(std::vector<LogRow>& rows, std::span<const CaptureFigures> captures);
 
 // One demodulator's row of a good read.
 LogRow DemodRow(const DemodStatus& status, const std::string& unit, std::int64_t utcMs);

@@ -9,8 +9,10 @@ namespace quadctl::monitoring {
 Recorder::Recorder(std::string dir, std::string unit)
     : unit_(std::move(unit)), csv_(dir, unit_), eventLog_(std::move(dir), unit_) {}
 
-void Recorder::Record(const link::Outcome& outcome, std::int64_t utcMs) {
+void Recorder::Record(const link::Outcome& outcome, std::int64_t utcMs,
+                      std::span<const CaptureFigures> captures) {
   rows_ = ReadingRows(outcome, unit_, utcMs);
+  AddCaptureFigures(rows_, captures);
   events_ = detector_.OnReading(rows_);
   if (std::optional<Event> e = EventDetector::OnCommand(outcome, unit_, utcMs)) {
     events_.push_back(std::move(*e));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "monitoring/event_detector.h"
 #include "monitoring/event_log.h"
 #include "monitoring/log_row.h"
+#include "monitoring/reading.h"
 
 namespace quadctl::monitoring {
 
@@ -22,9 +24,11 @@ class Recorder {
   // Logs go to `dir`, named after the unit's address `unit`.
   Recorder(std::string dir, std::string unit);
 
-  // Records the outcome of a cycle that ended at `utcMs`. A log that cannot be written is kept
-  // as lastError() and tried again at the next line; recording goes on.
-  void Record(const link::Outcome& outcome, std::int64_t utcMs);
+  // Records the outcome of a cycle that ended at `utcMs`, with the figures of captures taken
+  // right after a read on their demodulators' rows. A log that cannot be written is kept as
+  // lastError() and tried again at the next line; recording goes on.
+  void Record(const link::Outcome& outcome, std::int64_t utcMs,
+              std::span<const CaptureFigures> captures = {});
 
   // The rows and events of the last Record.
   const std::vector<LogRow>& rows() const { return rows_; }

@@ -62,7 +62,7 @@ TEST_F(MonitorEndToEnd, ForADurationWritesFourRowsPerReadAndSumsUp) {
   EXPECT_EQ(lines[0].rfind("time,unit,demod,outcome,present,", 0), 0u);
   EXPECT_EQ((lines.size() - 1) % 4, 0u) << ReadFile(csv);
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 24) << lines[i];
+    EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 26) << lines[i];
     EXPECT_NE(lines[i].find(",127.0.0.2," + std::to_string((i - 1) % 4 + 1) + ",ok,1,1,"),
               std::string::npos)
         << lines[i];

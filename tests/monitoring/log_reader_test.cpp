@@ -86,6 +86,35 @@ TEST_F(LogFolder, ReadsHeaderColumnsByNameInAnyOrder) {
   EXPECT_FALSE(ParseCsvRow("2026-12-07T00:00:01Z,a,1,ok", columnOf));
 }
 
+// A log begun before the capture columns existed, continued by this version the same day.
+TEST_F(LogFolder, RowsWithoutTheCaptureColumnsStillReadAndTheLaterHeaderTakesOver) {
+  const std::string header = CsvHeader();
+  const std::string older = header.substr(0, header.find(",mer_db")) + "\n";
+  const std::string olderRow = CsvLine(Locked(kDec7, 1));
+  Write("quadctl-127.0.0.2-2026-12-07.csv", older + olderRow.substr(0, olderRow.size() - 3) + "\n");
+  LogRow captured = Locked(kDec7 + 1000, 1);
+  captured.merDb = 29.8;
+  captured.evmPercent = 2.5;
+  CsvLog log(dir_.string(), "127.0.0.2");
+  ASSERT_FALSE(log.Write(captured));
+  log.Close();
+
+  std::vector<LogRow> rows;
+  SkippedLines skipped;
+  std::string error;
+  ASSERT_TRUE(ReadCsvLog((dir_ / "quadctl-127.0.0.2-2026-12-07.csv").string(), {},
+                         [&](const LogRow& row) { rows.push_back(row); }, skipped, error));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_FALSE(rows[0].merDb);
+  EXPECT_EQ(rows[0].snrDb, 21.5);
+  EXPECT_EQ(rows[1].merDb, 29.8);
+  EXPECT_EQ(rows[1].evmPercent, 2.5);
+  EXPECT_EQ(rows[1].constellation, "64QAM");
+  EXPECT_EQ(skipped.extraHeaders, 1) << "this version's header, written again before its rows";
+  EXPECT_EQ(skipped.Total(), 1);
+  EXPECT_EQ(Build().units[0].rows, 2);
+}
+
 TEST_F(LogFolder, ADayBoundaryAcrossTwoFilesLeavesNoGapAndTheWindowCuts) {
   std::string dec7 = CsvHeader();
   std::string dec8 = CsvHeader();

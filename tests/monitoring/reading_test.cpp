@@ -79,7 +79,7 @@ TEST(ReadingRows, FailedReadGivesFourBareRowsAndOtherCyclesNone) {
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[3].demod, 4);
   EXPECT_EQ(CsvLine(rows[3]),
-            "2026-12-08T09:58:01.250Z,127.0.0.2,4,no_answer,,,,,,,,,,,,,,,,,,,,,\n");
+            "2026-12-08T09:58:01.250Z,127.0.0.2,4,no_answer,,,,,,,,,,,,,,,,,,,,,,,\n");
 
   failed.kind = link::OutcomeKind::Superseded;
   EXPECT_TRUE(ReadingRows(failed, "127.0.0.2", kTime).empty());
@@ -97,7 +97,7 @@ TEST(CsvLine, NumbersUseAPointWhateverTheLocale) {
   std::setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(line,
             "2026-12-08T09:58:01.250Z,127.0.0.2,1,ok,1,1,1,1,1,1,1,23.5,0.0025,0.0003,3000,-1.25,"
-            "120,0.5,16QAM,2/3,h06,1/8,8k,alpha4,474000\n");
+            "120,0.5,16QAM,2/3,h06,1/8,8k,alpha4,474000,,\n");
   EXPECT_EQ(CsvHeader().substr(0, 24), "time,unit,demod,outcome,");
 }
 

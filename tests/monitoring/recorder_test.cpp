@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace quadctl::monitoring {
 namespace {
@@ -55,6 +57,25 @@ TEST(Recorder, ReadsBecomeRowsAndEventsInBothLogsAndAFailedWriteIsKept) {
   std::filesystem::remove(dir);
   recorder.Record(Read(0x0F), 1796723885250);
   EXPECT_FALSE(recorder.lastError());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Recorder, ACapturesFiguresGoOnItsDemodulatorsRowOnly) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "quadctl_capture").string();
+  std::filesystem::remove_all(dir);
+  Recorder recorder(dir, "127.0.0.2");
+  const CaptureFigures captures[] = {{.demod = 3, .merDb = 27.4, .evmPercent = 3.1}};
+  recorder.Record(Read(0x0F), 1796723881250, captures);
+  recorder.Close();
+  ASSERT_EQ(recorder.rows().size(), 4u);
+  EXPECT_EQ(recorder.rows()[2].merDb, 27.4);
+  std::ifstream csv(recorder.csvPath(0));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(csv, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_TRUE(lines[0].ends_with(",frequency_khz,mer_db,evm_percent")) << lines[0];
+  EXPECT_TRUE(lines[3].ends_with(",27.4,3.1")) << lines[3];
+  for (std::size_t i : {1u, 2u, 4u}) EXPECT_TRUE(lines[i].ends_with(",,")) << lines[i];
   std::filesystem::remove_all(dir);
 }
 
