@@ -28,6 +28,9 @@ Addressing and identity:
   --absent LIST      demodulators that are missing, e.g. 2,4
   --base-fault       clear the base-module markers of the Read Data reply
   --seed N           seed of the simulated noise and drift (default 1)
+  --units N          simulate N units in one process, on consecutive addresses from
+                     --address, all on the same port; unit k has seed N + k - 1, and every
+                     unit follows the same --at schedule (default 1)
 
 Timing:
   --run-seconds N    exit after N seconds (default 0: until SIGINT or SIGTERM)

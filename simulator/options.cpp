@@ -103,6 +103,11 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
          return IntOption(v, 0, INT64_MAX, "--seed",
                           [&](long long n) { r.options.unit.seed = static_cast<uint64_t>(n); });
        }},
+      {"--units",
+       [](const std::string& v, ParseResult& r) {
+         return IntOption(v, 1, 65536, "--units",
+                          [&](long long n) { r.options.units = static_cast<int>(n); });
+       }},
       {"--run-seconds",
        [](const std::string& v, ParseResult& r) {
          return IntOption(v, 0, 86400, "--run-seconds",
@@ -203,6 +208,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (result.error.empty()) {
     result.error = ScheduleOption(CheckScheduleFitsRepeat(result.options.unit.schedule), result);
+  }
+  const Options& o = result.options;
+  if (result.error.empty() && !IsLoopback(o.bind.address + static_cast<uint32_t>(o.units - 1))) {
+    result.not_loopback = true;
+    result.error = "refusing --units " + std::to_string(o.units) +
+                   ": the last unit's address would leave 127.0.0.0/8";
   }
   return result;
 }

@@ -12,6 +12,7 @@ namespace unitsim {
 struct Options {
   Endpoint bind{0x7F000002, 56925};  // 127.0.0.2
   UnitConfig unit;
+  int units = 1;         // on consecutive addresses from bind.address, the same port
   int run_seconds = 0;   // 0: until a signal
   std::string log_path;  // empty: standard output
   bool help = false;

@@ -21,6 +21,7 @@ class UdpSocket {
   // Binds with SO_REUSEADDR; an error text on failure, empty on success.
   std::string Bind(const Endpoint& local);
   Endpoint LocalEndpoint() const;
+  int Fd() const { return fd_; }
 
   // Waits at most timeout_ms for a datagram; false on time-out or interruption.
   bool WaitReadable(int timeout_ms) const;

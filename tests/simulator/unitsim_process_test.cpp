@@ -133,16 +133,20 @@ class Client {
     return a;
   }
 
-  void SendTo(uint16_t port, const Bytes& bytes) {
-    const sockaddr_in a = Address(0x7F000002, port);
+  void SendTo(uint16_t port, const Bytes& bytes, uint32_t host = 0x7F000002) {
+    const sockaddr_in a = Address(host, port);
     sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
   }
 
-  std::optional<Bytes> Receive(int timeout_ms) {
+  std::optional<Bytes> Receive(int timeout_ms, uint32_t* from = nullptr) {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) return std::nullopt;
     Bytes buffer(65536);
-    const ssize_t n = recv(fd_, buffer.data(), buffer.size(), 0);
+    sockaddr_in source{};
+    socklen_t length = sizeof source;
+    const ssize_t n = recvfrom(fd_, buffer.data(), buffer.size(), 0,
+                               reinterpret_cast<sockaddr*>(&source), &length);
+    if (from != nullptr) *from = ntohl(source.sin_addr.s_addr);
     if (n < 0) return std::nullopt;
     buffer.resize(static_cast<std::size_t>(n));
     return buffer;
@@ -232,3 +236,21 @@ TEST(UnitsimProcess, EndsAfterRunSecondsAndRefusesNonLoopback) {
 }
 
 }  // namespace
+
+TEST(UnitsimProcess, SimulatesAFleetOnConsecutiveAddressesSharingOnePort) {
+  Unitsim sim({"--address", "127.0.0.30", "--port", "0", "--units", "3", "--run-seconds", "20"});
+  const uint16_t port = sim.Port();
+  ASSERT_NE(port, 0);
+  Client client;
+  for (const uint32_t host : {0x7F00001Eu, 0x7F000020u}) {
+    client.SendTo(port, quadctl::BuildQuery(), host);
+    uint32_t from = 0;
+    ASSERT_TRUE(client.Receive(2000, &from)) << host;
+    EXPECT_EQ(from, host);
+  }
+  client.SendTo(port, quadctl::BuildQuery(), 0x7F000021);  // one past the last unit
+  EXPECT_FALSE(client.Receive(200));
+  sim.Signal(SIGTERM);
+  EXPECT_EQ(sim.Wait(), 0);
+  EXPECT_EQ(Unitsim({"--address", "127.255.255.254", "--units", "3"}).Wait(), 2);
+}
