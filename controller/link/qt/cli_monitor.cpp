@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "link/qt/cli_mer.h"
 #include "monitoring/availability.h"
 #include "monitoring/event_log.h"
 #include "monitoring/log_file.h"
@@ -75,6 +76,43 @@ void PrintEvents(const CliCommand& c, const std::vector<Event>& events, std::ost
   }
 }
 
+// The figures of one capture measured against the constellation `received` (64QAM without it);
+// the reason there are none instead.
+std::optional<monitoring::CaptureFigures> Figures(int demod, const Outcome& capture,
+                                                  std::optional<int> received,
+                                                  std::string& reason) {
+  if (!capture.capture) {
+    reason = OutcomeName(capture.kind);
+    return std::nullopt;
+  }
+  const CaptureMer mer = MeasureCaptureMer(capture.capture->decoded, std::nullopt, received);
+  if (!mer.error.HasFigures()) {
+    reason = quadctl::ModulationErrorText(mer.error);
+    return std::nullopt;
+  }
+  return monitoring::CaptureFigures{demod, *mer.error.mer_db, *mer.error.evm_percent};
+}
+
+// Captures the chosen demodulators after `read`, each measured against the constellation it
+// received in that read. A capture without figures is named on `err`; monitoring goes on.
+std::vector<monitoring::CaptureFigures> CaptureAfter(const CliCommand& c, const ReadResult& read,
+                                                     const MonitorHooks& hooks, std::ostream& err) {
+  std::vector<monitoring::CaptureFigures> figures;
+  for (int demod : c.captureDemods) {
+    if (hooks.interrupted()) break;
+    const std::optional<Outcome> outcome = hooks.capture(demod);
+    if (!outcome) break;
+    std::string reason;
+    if (auto f = Figures(demod, *outcome, ReceivedConstellation(read, demod), reason)) {
+      figures.push_back(*f);
+    } else {
+      err << "quadctl-cli: capture of demodulator " << demod << ": " << reason
+          << " (monitoring goes on)" << std::endl;
+    }
+  }
+  return figures;
+}
+
 }  // namespace
 
 void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks& hooks,
@@ -86,12 +124,21 @@ void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks
   std::optional<monitoring::WriteError> shownError;
   text << "monitoring " << unit << " every " << c.intervalSeconds << " s, logs in " << c.logDir
        << std::endl;
+  const std::int64_t captureIntervalMs = c.captureIntervalSeconds * 1000;
+  std::int64_t nextCaptureMs = 0;
   int reads = 0;
   while (!hooks.interrupted() && (durationMs == 0 || hooks.elapsedMs() < durationMs)) {
     const std::optional<Outcome> outcome = hooks.read();
     if (!outcome) break;
     ++reads;
-    recorder.Record(*outcome, hooks.utcNowMs());
+    // The row's time is the read's, however long the captures after it take.
+    const std::int64_t readUtcMs = hooks.utcNowMs();
+    std::vector<monitoring::CaptureFigures> figures;
+    if (!c.captureDemods.empty() && outcome->read && hooks.elapsedMs() >= nextCaptureMs) {
+      figures = CaptureAfter(c, *outcome->read, hooks, err);
+      while (nextCaptureMs <= hooks.elapsedMs()) nextCaptureMs += captureIntervalMs;
+    }
+    recorder.Record(*outcome, readUtcMs, figures);
     for (const monitoring::LogRow& row : recorder.rows()) accumulator.Add(row);
     PrintEvents(c, recorder.events(), text, json);
     // Each new reason once, not once a second; monitoring goes on either way.

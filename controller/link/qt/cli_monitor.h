@@ -17,6 +17,8 @@ namespace quadctl::link {
 struct MonitorHooks {
   // Runs one read cycle to its outcome; nullopt when a signal ended the wait first.
   std::function<std::optional<Outcome>()> read;
+  // Runs a constellation capture of a demodulator (1..4) to its outcome; nullopt as for read.
+  std::function<std::optional<Outcome>(int demod)> capture;
   // Waits that many milliseconds; a signal ends the wait.
   std::function<void(std::int64_t ms)> pause;
   // True once SIGINT or SIGTERM came.
@@ -26,8 +28,8 @@ struct MonitorHooks {
 };
 
 // Runs `monitor` on the unit at `unit` (its address) until the duration is over or a signal
-// came. Events go to `text` (or one JSON object each to `json` with --json), log write errors to
-// `err`; the summary goes to `text`.
+// came. Events go to `text` (or one JSON object each to `json` with --json), log write errors and
+// captures without figures to `err`; the summary goes to `text`.
 void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks& hooks,
                 std::ostream& text, std::ostream& json, std::ostream& err);
 

@@ -83,6 +83,26 @@ std::string ApplyReportOption(CliCommand& c, const std::string& name,
   return {};
 }
 
+// monitor's capture options; an error text on failure, "-" when the option is neither.
+std::string ApplyCaptureOption(CliCommand& c, const std::string& name,
+                               const std::function<std::optional<std::string>()>& value) {
+  const std::string bad = "invalid or missing value for " + name;
+  if (name == "--capture") {
+    const auto v = value();
+    const auto list = v ? ToDemodList(*v) : std::nullopt;
+    if (!list) return bad;
+    c.captureDemods = *list;
+  } else if (name == "--capture-interval") {
+    const auto v = value();
+    const auto d = v ? ToDuration(*v) : std::nullopt;
+    if (!d) return bad;
+    c.captureIntervalSeconds = *d;
+  } else {
+    return "-";
+  }
+  return {};
+}
+
 std::optional<int> ToMask(const std::string& text) {
   if (text == "qpsk") return 0;
   if (text == "16qam") return 1;
@@ -105,6 +125,9 @@ std::string ApplyOption(CliCommand& c, const std::vector<std::string>& args, std
   if (c.kind == CliCommandKind::Report) {
     const std::string e = ApplyReportOption(c, name, value);
     return e == "-" ? "unknown option " + name : e;
+  }
+  if (monitor) {
+    if (const std::string e = ApplyCaptureOption(c, name, value); e != "-") return e;
   }
   if ((read || monitor) && name == "--json") {
     c.json = true;
@@ -249,7 +272,8 @@ Commands:
   ts-off                     stop the unit's transport-stream sender(s)
   output N                   select demodulator N (1..4) for the ASI output
   store                      make the unit keep the output selection
-  monitor [--interval 1|3] [--duration D] [--log-dir DIR] [--json]
+  monitor [--interval 1|3] [--duration D] [--log-dir DIR] [--json] [--capture 1,3]
+          [--capture-interval D]
                              read every 1 (default) or 3 seconds for D (30s, 10m, 2h or
                              plain seconds; default: until SIGINT or SIGTERM), writing each
                              read's four rows to DIR/quadctl-<address>-<UTC date>.csv and
@@ -258,7 +282,13 @@ Commands:
                              one line per event (a JSON object each with --json) and at the
                              end a summary of each demodulator's availability. A log that
                              cannot be written is named on standard error and the reads go
-                             on. SIGINT or SIGTERM ends it after the running read, exit 0
+                             on. SIGINT or SIGTERM ends it after the running read, exit 0.
+                             --capture 1,3: after the first read and then every
+                             --capture-interval D (default 60s), a constellation capture of
+                             each of those demodulators, whose MER and EVM (against the
+                             constellation the read received, else 64QAM) go in the columns
+                             mer_db and evm_percent of its row; a capture moves the unit's
+                             ASI output, so it is off by default
   report --log-dir DIR [--from T] [--to T] [--unit A] [--json] [--png FILE]
                              the availability of each demodulator from the logs in DIR
                              (those monitor and "Log Readings" write): the period monitored,

@@ -28,6 +28,10 @@ struct CliCommand {
   // monitor: how long (0: until SIGINT or SIGTERM), and the logs' folder (empty: <AppDir>/Logs)
   long long durationSeconds = 0;
   std::string logDir;
+  // monitor: demodulators captured after a read, every captureIntervalSeconds from the first
+  // read; the MER and EVM go on their rows of that read
+  std::vector<int> captureDemods;
+  long long captureIntervalSeconds = 60;
   int berDemod = 0;  // read --demod D: the BER statistics of D (1..4); 0 without
   // every command: one JSON object per outcome instead of text
   bool json = false;

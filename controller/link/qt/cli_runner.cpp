@@ -183,12 +183,29 @@ class Session {
     clock.start();
     const MonitorHooks hooks{
         .read = [this] { return Await([this] { controller_.ReadCommand(); }); },
+        .capture = [this](int demod) { return CaptureOnce(demod); },
         .pause = [this](std::int64_t ms) { Pause(ms); },
         .interrupted = [this] { return signal_ != 0; },
         .utcNowMs = [] { return QDateTime::currentMSecsSinceEpoch(); },
         .elapsedMs = [&clock] { return clock.elapsed(); }};
     RunMonitor(c, controller_.state().DeviceAddress, hooks, text_, json_, err_);
     return true;
+  }
+
+  // A capture between a monitor's reads; the measuring settings are put back afterwards, so the
+  // reads go on as before.
+  std::optional<Outcome> CaptureOnce(int demod) {
+    ControllerState& state = controller_.state();
+    const int measuringDemod = state.measuringDemod;
+    const MeasuredParameter parameter = state.measuredParameter;
+    state.measuringDemod = demod;
+    state.measuredParameter = MeasuredParameter::Constellation;
+    capturing_ = true;
+    std::optional<Outcome> outcome = Await([this] { controller_.CaptureConstellation(); });
+    capturing_ = false;
+    state.measuringDemod = measuringDemod;
+    state.measuredParameter = parameter;
+    return outcome;
   }
 
   static void AddBerSample(quadctl::BerStatistics& ber, const Outcome& outcome, int demod) {
