@@ -69,6 +69,13 @@ TEST(CliOptions, MonitorDurationIntervalAndLogFolder) {
   }
 }
 
+TEST(CliOptions, JsonAfterCaptureIsThatCapturesOnly) {
+  const CliOptions o = ParseCliArguments(Split("read capture --demod 1 --mask 64qam --json"));
+  ASSERT_TRUE(o.error.empty()) << o.error;
+  EXPECT_FALSE(o.commands[0].json);
+  EXPECT_TRUE(o.commands[1].json);
+}
+
 TEST(CliOptions, MonitorCapturesChosenDemodulatorsEveryMinuteUnlessToldOtherwise) {
   const CliOptions o = ParseCliArguments(Split("monitor --capture 1,3 --capture-interval 5m"));
   ASSERT_TRUE(o.error.empty()) << o.error;

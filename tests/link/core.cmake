@@ -25,6 +25,7 @@ if(QUADCTL_WITH_QT AND TARGET quadctl-cli)
       ${CMAKE_CURRENT_LIST_DIR}/e2e_support.cpp
       ${CMAKE_CURRENT_LIST_DIR}/e2e_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/monitor_e2e_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/mer_e2e_test.cpp
     LIBS quadctl_config
     LABELS "link;e2e")
   target_compile_definitions(link_e2e_test PRIVATE

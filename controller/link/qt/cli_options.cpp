@@ -129,7 +129,7 @@ std::string ApplyOption(CliCommand& c, const std::vector<std::string>& args, std
   if (monitor) {
     if (const std::string e = ApplyCaptureOption(c, name, value); e != "-") return e;
   }
-  if ((read || monitor) && name == "--json") {
+  if ((read || monitor || capture) && name == "--json") {
     c.json = true;
   } else if (read && name == "--count") {
     const auto v = value();
@@ -311,10 +311,10 @@ Commands:
 Output: after each command, its status-line texts in order ("status: ...", "comment: ..." for
 a capture), each label it set with its final value ("type: ...", "name: ...",
 "controller: ...", "output: ..."), then the command's results.
---json (before the first command: every command; after read: that read) prints one JSON
-object per command on one line (JSON Lines) with "command", "ok", "outcome", "status" and
-the command's own fields (README lists them with their units); the running text then goes
-to standard error.
+--json (before the first command: every command; after read or capture: that command)
+prints one JSON object per command on one line (JSON Lines) with "command", "ok", "outcome",
+"status" and the command's own fields (README lists them with their units); the running text
+then goes to standard error.
 
 Exit status: 0 when every exchange succeeded, 1 when one failed (no answer, communication
 error, unknown message, a capture without samples; later commands are not run), 2 for a
