@@ -21,6 +21,15 @@ namespace {
 
 constexpr int kReceiveBufferBytes = 8 << 20;
 
+// From this many polls a second, sends and replies are handled once per tick.
+constexpr double kBusyPollsPerSecond = 200;
+
+bool IsBusy(const ExporterConfig& config) {
+  return static_cast<double>(config.units.size()) * 1000.0 /
+             static_cast<double>(config.pollIntervalMs) >=
+         kBusyPollsPerSecond;
+}
+
 // The controller port, on loopback only when sends may only go there.
 int BindControllerPort(std::uint16_t port, bool loopbackOnly, std::string& error) {
   const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -30,6 +39,8 @@ int BindControllerPort(std::uint16_t port, bool loopbackOnly, std::string& error
   }
   // Asked for, not required: a smaller buffer only loses replies in bursts.
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
   sockaddr_in local{};
   local.sin_family = AF_INET;
   local.sin_port = htons(port);
@@ -40,6 +51,25 @@ int BindControllerPort(std::uint16_t port, bool loopbackOnly, std::string& error
     return -1;
   }
   return fd;
+}
+
+std::int64_t RealtimeUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+// The kernel's arrival time of a datagram, on the monotonic clock.
+std::optional<std::int64_t> ArrivalUs(msghdr& header, std::int64_t realToMonotonicUs) {
+  for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+      timespec ts{};
+      std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+      return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000 +
+             realToMonotonicUs;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -60,6 +90,7 @@ std::string UdpPoller::Start(ExporterConfig config) {
   if (socket_ < 0) return error;
   wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   buffers_ = std::make_unique<Buffers>();
+  batched_ = IsBusy(config);
   engine_ = std::make_unique<PollEngine>(std::move(config), MonotonicUs());
   thread_ = std::thread([this] { Run(); });
   return {};
@@ -74,6 +105,7 @@ std::string UdpPoller::Reload(ExporterConfig config) {
     close(socket_);  // the poller thread waits on it only under this lock's protection
     socket_ = fd;
   }
+  batched_ = IsBusy(config);
   engine_->Reconfigure(std::move(config), MonotonicUs());
   const std::uint64_t one = 1;
   [[maybe_unused]] const auto n = write(wake_, &one, sizeof one);
@@ -101,10 +133,11 @@ std::uint64_t UdpPoller::DroppedDatagrams() const {
 }
 
 void UdpPoller::Run() {
+  // Replies first: one that came within its time is taken before its time-out is looked at.
   while (!stop_) {
+    ReceiveAll();
     SendDue(MonotonicUs());
     Wait(MonotonicUs());
-    ReceiveAll(MonotonicUs());
   }
 }
 
@@ -112,15 +145,36 @@ void UdpPoller::SendDue(std::int64_t nowUs) {
   static const Bytes query = BuildQuery();
   static const Bytes read = BuildReadData();
   std::lock_guard lock(mutex_);
-  for (const DueSend& due : engine_->TakeDue(nowUs)) {
-    const Bytes& bytes = due.command == Command::Query ? query : read;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(due.port);
-    to.sin_addr.s_addr = htonl(due.address);
-    const ssize_t sent = sendto(socket_, bytes.data(), bytes.size(), 0,
-                                reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    if (sent != static_cast<ssize_t>(bytes.size())) engine_->SendFailed(due.unit, nowUs);
+  const std::vector<DueSend> due = engine_->TakeDue(nowUs);
+  for (std::size_t first = 0; first < due.size(); first += kBatch) {
+    const std::size_t count = std::min(kBatch, due.size() - first);
+    std::array<mmsghdr, kBatch> messages{};
+    std::array<iovec, kBatch> vectors{};
+    std::array<sockaddr_in, kBatch> targets{};
+    for (std::size_t i = 0; i < count; ++i) {
+      const DueSend& d = due[first + i];
+      const Bytes& bytes = d.command == Command::Query ? query : read;
+      vectors[i] = {const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
+      targets[i].sin_family = AF_INET;
+      targets[i].sin_port = htons(d.port);
+      targets[i].sin_addr.s_addr = htonl(d.address);
+      messages[i].msg_hdr.msg_iov = &vectors[i];
+      messages[i].msg_hdr.msg_iovlen = 1;
+      messages[i].msg_hdr.msg_name = &targets[i];
+      messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    }
+    // sendmmsg stops at the first datagram that fails; that one fails, the rest are retried.
+    std::size_t done = 0;
+    while (done < count) {
+      const int n =
+          sendmmsg(socket_, messages.data() + done, static_cast<unsigned>(count - done), 0);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
+      engine_->SendFailed(due[first + done].unit, nowUs);
+      ++done;
+    }
   }
 }
 
@@ -132,23 +186,31 @@ void UdpPoller::Wait(std::int64_t nowUs) {
     wakeUs = engine_->NextWakeUs();
     fd = socket_;
   }
-  const std::int64_t waitUs = std::clamp<std::int64_t>(wakeUs - nowUs, 0, 1'000'000);
-  std::array<pollfd, 2> fds = {pollfd{fd, POLLIN, 0}, pollfd{wake_, POLLIN, 0}};
+  std::int64_t waitUs = std::clamp<std::int64_t>(wakeUs - nowUs, 0, 1'000'000);
+  std::array<pollfd, 2> fds = {pollfd{wake_, POLLIN, 0}, pollfd{fd, POLLIN, 0}};
+  nfds_t watched = fds.size();
+  if (batched_) {
+    // Hundreds of polls a second: one wake per tick for all sends and replies due, instead of
+    // two per poll. Replies carry their arrival time, so the durations stay exact.
+    waitUs = kTickUs;
+    watched = 1;
+  }
   const timespec timeout{static_cast<time_t>(waitUs / 1'000'000),
                          static_cast<long>(waitUs % 1'000'000) * 1000};
-  ppoll(fds.data(), fds.size(), &timeout, nullptr);
-  if (fds[1].revents & POLLIN) {
+  ppoll(fds.data(), watched, &timeout, nullptr);
+  if (fds[0].revents & POLLIN) {
     std::uint64_t count = 0;
     [[maybe_unused]] const auto n = read(wake_, &count, sizeof count);
   }
 }
 
-void UdpPoller::ReceiveAll(std::int64_t nowUs) {
+void UdpPoller::ReceiveAll() {
   // On the heap: thread-local storage of this size would not fit the HTTP server's small stacks.
   auto& buffers = *buffers_;
   std::array<mmsghdr, kBatch> messages{};
   std::array<iovec, kBatch> vectors{};
   std::array<sockaddr_in, kBatch> sources{};
+  std::array<std::array<char, CMSG_SPACE(sizeof(timespec))>, kBatch> controls{};
   for (;;) {
     for (std::size_t i = 0; i < kBatch; ++i) {
       vectors[i] = {buffers[i].data(), buffers[i].size()};
@@ -157,18 +219,25 @@ void UdpPoller::ReceiveAll(std::int64_t nowUs) {
       messages[i].msg_hdr.msg_iovlen = 1;
       messages[i].msg_hdr.msg_name = &sources[i];
       messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+      messages[i].msg_hdr.msg_control = controls[i].data();
+      messages[i].msg_hdr.msg_controllen = controls[i].size();
     }
     std::lock_guard lock(mutex_);
     const int n = recvmmsg(socket_, messages.data(), kBatch, MSG_DONTWAIT, nullptr);
     if (n <= 0) return;
+    const std::int64_t nowUs = MonotonicUs();
+    const std::int64_t realToMonotonicUs = nowUs - RealtimeUs();
     for (int i = 0; i < n; ++i) {
       const auto index = static_cast<std::size_t>(i);
       const sockaddr_in& from = sources[index];
       if (messages[index].msg_hdr.msg_namelen < sizeof(sockaddr_in) || from.sin_family != AF_INET) {
         continue;
       }
+      const std::int64_t arrivalUs =
+          ArrivalUs(messages[index].msg_hdr, realToMonotonicUs).value_or(nowUs);
       engine_->OnDatagram(ntohl(from.sin_addr.s_addr), ntohs(from.sin_port),
-                          std::span(buffers[index].data(), messages[index].msg_len), nowUs);
+                          std::span(buffers[index].data(), messages[index].msg_len),
+                          std::min(arrivalUs, nowUs));
     }
     if (static_cast<std::size_t>(n) < kBatch) return;
   }

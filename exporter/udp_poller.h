@@ -37,10 +37,11 @@ class UdpPoller {
  private:
   void Run();
   void SendDue(std::int64_t nowUs);
-  void ReceiveAll(std::int64_t nowUs);
+  void ReceiveAll();
   void Wait(std::int64_t nowUs);
 
   static constexpr std::size_t kBatch = 64;
+  static constexpr std::int64_t kTickUs = 5000;
   using Buffers = std::array<std::array<std::uint8_t, kMaxDatagramLength>, kBatch>;
 
   bool loopbackOnly_;
@@ -48,6 +49,7 @@ class UdpPoller {
   int socket_ = -1;
   int wake_ = -1;  // eventfd: a reload or a stop
   std::atomic<bool> stop_{false};
+  std::atomic<bool> batched_{false};
   mutable std::mutex mutex_;
   std::unique_ptr<PollEngine> engine_;
   std::thread thread_;
