@@ -45,7 +45,10 @@ ExporterConfig Fleet(int units, std::int64_t intervalMs) {
         "u" + std::to_string(i),
         std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 255) + "." +
             std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255),
-        address, kUnitPort, 0});
+        address,
+        kUnitPort,
+        0,
+        {}});
   }
   return config;
 }

@@ -33,6 +33,7 @@ enum Family : std::size_t {
   kFrequency,
   kTpsInfo,
   kTpsMismatch,
+  kMer,
   kUnavailable,
   kDegraded,
   kMonitored,
@@ -65,6 +66,7 @@ constexpr FamilyDefinition kFamilies[kFamilyCount] = {
     {"quadctl_demod_tps_info", "Received TPS, while the TPS decoder is locked", MetricType::Gauge},
     {"quadctl_demod_tps_mismatch", "1 when received TPS differs from the programmed settings",
      MetricType::Gauge},
+    {"quadctl_demod_mer_db", "MER of the last constellation capture in dB", MetricType::Gauge},
     {"quadctl_demod_unavailable_seconds_total",
      "Seconds the demodulator was unavailable (read failed, absent, standby or not locked)",
      MetricType::Counter},
@@ -184,6 +186,7 @@ void AddDemods(Exposition& out, const UnitSnapshot& unit) {
       out.Gauge(kPowered, labels, row.powered == true ? 1 : 0);
       out.Gauge(kLocked, labels, row.locked == true ? 1 : 0);
       if (row.powered == true) AddMeasurements(out, labels, row);
+      if (row.powered == true && unit.merDb[d]) out.Gauge(kMer, labels, *unit.merDb[d]);
     }
     const monitoring::CoveredTime& covered = unit.covered[d];
     out.Counter(kUnavailable, labels, static_cast<double>(covered.unavailableMs) / 1000);

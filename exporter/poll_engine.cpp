@@ -24,6 +24,13 @@ bool IsOwnCommand(std::span<const std::uint8_t> bytes) {
   return std::ranges::equal(bytes, query) || std::ranges::equal(bytes, read);
 }
 
+// The unit acknowledges a capture's stream start and stop on the same port as a Query.
+bool IsStreamReply(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 8 || ClassifyReply(bytes) != ReplyHeader::kNqNet) return false;
+  const std::array<std::uint8_t, 2> code = {bytes[6], bytes[7]};
+  return code == kSendTsCode || code == kStopTsCode;
+}
+
 monitoring::ReadOutcome LogOutcome(PollOutcome outcome) {
   switch (outcome) {
     case PollOutcome::Ok:
@@ -223,7 +230,7 @@ void PollEngine::OnDatagram(std::uint32_t address, std::uint16_t port,
 void PollEngine::OnQueryReply(std::size_t unit, std::span<const std::uint8_t> bytes,
                               std::int64_t nowUs) {
   const std::optional<ShortReply> reply = ReadShortReply(bytes);
-  if (!reply) {
+  if (!reply || IsStreamReply(bytes)) {
     ++dropped_;  // too short to be stored: as if it never came
     return;
   }
@@ -269,6 +276,23 @@ void PollEngine::Finish(std::size_t unit, PollOutcome outcome, std::int64_t nowU
   Record(unit, FailedRows(snap.config.name, outcome, nowUs / 1000));
   schedules_[unit].phase = Phase::Idle;
   Arm(unit, schedules_[unit].nextPollUs);
+}
+
+void PollEngine::RecordCapture(std::size_t unit, int demod, std::optional<double> merDb) {
+  if (unit < snapshots_.size() && demod >= 1 && demod <= 4) {
+    snapshots_[unit].merDb[static_cast<std::size_t>(demod - 1)] = merDb;
+  }
+}
+
+bool PollEngine::IsZentap(std::size_t unit) const {
+  const std::optional<int>& type = snapshots_.at(unit).info.deviceType;
+  return type && IsZentapFamily(*type);
+}
+
+std::optional<std::string> PollEngine::ReceivedConstellation(std::size_t unit, int demod) const {
+  const UnitSnapshot& snap = snapshots_.at(unit);
+  if (!snap.demods || demod < 1 || demod > 4) return std::nullopt;
+  return (*snap.demods)[static_cast<std::size_t>(demod - 1)].constellation;
 }
 
 void PollEngine::Record(std::size_t unit, const std::array<monitoring::LogRow, 4>& rows) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <queue>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,13 @@ class PollEngine {
                   std::int64_t nowUs);
   // When TakeDue has something next (a command or a time-out).
   std::int64_t NextWakeUs() const;
+
+  // The MER a capture of one of the units' demodulators came to.
+  void RecordCapture(std::size_t unit, int demod, std::optional<double> merDb);
+  // Whether a unit takes the Zentap stream messages, and the constellation a demodulator last
+  // received, for its capture.
+  bool IsZentap(std::size_t unit) const;
+  std::optional<std::string> ReceivedConstellation(std::size_t unit, int demod) const;
 
   // A new units file: units whose name, address and port stay keep their state and counters.
   void Reconfigure(ExporterConfig config, std::int64_t nowUs);

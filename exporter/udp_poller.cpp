@@ -30,8 +30,8 @@ bool IsBusy(const ExporterConfig& config) {
          kBusyPollsPerSecond;
 }
 
-// The controller port, on loopback only when sends may only go there.
-int BindControllerPort(std::uint16_t port, bool loopbackOnly, std::string& error) {
+// A port of the exporter, on loopback only when sends may only go there.
+int BindUdpPort(std::uint16_t port, bool loopbackOnly, std::string& error) {
   const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     error = std::string("socket: ") + std::strerror(errno);
@@ -86,11 +86,13 @@ UdpPoller::~UdpPoller() {
 
 std::string UdpPoller::Start(ExporterConfig config) {
   std::string error;
-  socket_ = BindControllerPort(config.controllerPort, loopbackOnly_, error);
+  socket_ = BindUdpPort(config.controllerPort, loopbackOnly_, error);
   if (socket_ < 0) return error;
   wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   buffers_ = std::make_unique<Buffers>();
   batched_ = IsBusy(config);
+  if (error = OpenSampleSocket(config); !error.empty()) return error;
+  captures_ = std::make_unique<CaptureEngine>(config, MonotonicUs());
   engine_ = std::make_unique<PollEngine>(std::move(config), MonotonicUs());
   thread_ = std::thread([this] { Run(); });
   return {};
@@ -100,12 +102,14 @@ std::string UdpPoller::Reload(ExporterConfig config) {
   std::lock_guard lock(mutex_);
   if (config.controllerPort != engine_->Config().controllerPort) {
     std::string error;
-    const int fd = BindControllerPort(config.controllerPort, loopbackOnly_, error);
+    const int fd = BindUdpPort(config.controllerPort, loopbackOnly_, error);
     if (fd < 0) return error;
     close(socket_);  // the poller thread waits on it only under this lock's protection
     socket_ = fd;
   }
+  if (const std::string error = OpenSampleSocket(config); !error.empty()) return error;
   batched_ = IsBusy(config);
+  captures_ = std::make_unique<CaptureEngine>(config, MonotonicUs());
   engine_->Reconfigure(std::move(config), MonotonicUs());
   const std::uint64_t one = 1;
   [[maybe_unused]] const auto n = write(wake_, &one, sizeof one);
@@ -120,6 +124,7 @@ void UdpPoller::Stop() {
   thread_.join();
   close(socket_);
   close(wake_);
+  if (samples_ >= 0) close(samples_);
 }
 
 std::vector<UnitSnapshot> UdpPoller::Snapshot() const {
@@ -132,12 +137,68 @@ std::uint64_t UdpPoller::DroppedDatagrams() const {
   return engine_ ? engine_->DroppedDatagrams() : 0;
 }
 
+std::string UdpPoller::OpenSampleSocket(const ExporterConfig& config) {
+  const bool wanted =
+      std::ranges::any_of(config.units, [](const UnitConfig& u) { return !u.capture.empty(); });
+  const std::uint16_t port = config.tsPort;
+  const bool same = samples_ >= 0 && engine_ && engine_->Config().tsPort == port;
+  if (!wanted || !same) {
+    if (samples_ >= 0) close(samples_);
+    samples_ = -1;
+  }
+  if (!wanted || samples_ >= 0) return {};
+  std::string error;
+  samples_ = BindUdpPort(port, loopbackOnly_, error);
+  return samples_ >= 0 ? std::string{} : error;
+}
+
 void UdpPoller::Run() {
   // Replies first: one that came within its time is taken before its time-out is looked at.
   while (!stop_) {
     ReceiveAll();
+    ReceiveSamples();
     SendDue(MonotonicUs());
+    SendCaptureMessages(MonotonicUs());
     Wait(MonotonicUs());
+  }
+}
+
+void UdpPoller::ReceiveSamples() {
+  std::lock_guard lock(mutex_);
+  if (samples_ < 0) return;
+  std::array<std::uint8_t, kCaptureChunkLength> chunk{};
+  for (;;) {
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    const ssize_t n = recvfrom(samples_, chunk.data(), chunk.size(), MSG_DONTWAIT,
+                               reinterpret_cast<sockaddr*>(&from), &length);
+    if (n < 0) return;
+    captures_->OnSample(ntohl(from.sin_addr.s_addr),
+                        std::span(chunk.data(), static_cast<std::size_t>(n)), MonotonicUs());
+  }
+}
+
+void UdpPoller::SendCaptureMessages(std::int64_t nowUs) {
+  std::lock_guard lock(mutex_);
+  if (!captures_->Enabled()) return;
+  const auto facts = [this](std::size_t unit, int demod) {
+    CaptureFacts f;
+    f.zentap = engine_->IsZentap(unit);
+    const std::optional<std::string> received = engine_->ReceivedConstellation(unit, demod);
+    if (received == "QPSK") f.mask = ConstellationMask::kQpsk;
+    if (received == "16QAM") f.mask = ConstellationMask::k16Qam;
+    return f;
+  };
+  for (const CaptureMessage& m : captures_->TakeDue(nowUs, facts)) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(m.port);
+    to.sin_addr.s_addr = htonl(m.address);
+    sendto(socket_, m.bytes.data(), m.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+           sizeof to);
+  }
+  for (const CaptureResult& r : captures_->TakeResults()) {
+    engine_->RecordCapture(r.unit, r.demod, r.error.mer_db);
   }
 }
 
@@ -181,18 +242,21 @@ void UdpPoller::SendDue(std::int64_t nowUs) {
 void UdpPoller::Wait(std::int64_t nowUs) {
   std::int64_t wakeUs;
   int fd;
+  int samples;
   {
     std::lock_guard lock(mutex_);
-    wakeUs = engine_->NextWakeUs();
+    wakeUs = std::min(engine_->NextWakeUs(), captures_->NextWakeUs());
     fd = socket_;
+    samples = samples_;
   }
   std::int64_t waitUs = std::clamp<std::int64_t>(wakeUs - nowUs, 0, 1'000'000);
-  std::array<pollfd, 2> fds = {pollfd{wake_, POLLIN, 0}, pollfd{fd, POLLIN, 0}};
-  nfds_t watched = fds.size();
+  std::array<pollfd, 3> fds = {pollfd{wake_, POLLIN, 0}, pollfd{fd, POLLIN, 0},
+                               pollfd{samples, POLLIN, 0}};
+  nfds_t watched = samples >= 0 ? 3 : 2;
   if (batched_) {
     // Hundreds of polls a second: one wake per tick for all sends and replies due, instead of
     // two per poll. Replies carry their arrival time, so the durations stay exact.
-    waitUs = kTickUs;
+    waitUs = std::min(waitUs, kTickUs);
     watched = 1;
   }
   const timespec timeout{static_cast<time_t>(waitUs / 1'000'000),

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture_engine.h"
 #include "link/protocol.h"
 #include "poll_engine.h"
 
@@ -38,6 +39,9 @@ class UdpPoller {
   void Run();
   void SendDue(std::int64_t nowUs);
   void ReceiveAll();
+  void ReceiveSamples();
+  void SendCaptureMessages(std::int64_t nowUs);
+  std::string OpenSampleSocket(const ExporterConfig& config);
   void Wait(std::int64_t nowUs);
 
   static constexpr std::size_t kBatch = 64;
@@ -52,6 +56,8 @@ class UdpPoller {
   std::atomic<bool> batched_{false};
   mutable std::mutex mutex_;
   std::unique_ptr<PollEngine> engine_;
+  std::unique_ptr<CaptureEngine> captures_;
+  int samples_ = -1;  // the sample port, open only while some unit is captured
   std::thread thread_;
 };
 

@@ -46,6 +46,8 @@ struct UnitSnapshot {
   // The demodulators of the last poll when it was answered: rows of demodulators 1..4.
   std::optional<std::array<monitoring::LogRow, 4>> demods;
   std::array<monitoring::CoveredTime, 4> covered{};
+  // MER of each demodulator's last capture, when it had enough points (captures are opt-in).
+  std::array<std::optional<double>, 4> merDb{};
 };
 
 }  // namespace quadctl::exporter

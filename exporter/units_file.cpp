@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <set>
@@ -53,6 +54,24 @@ std::uint16_t Port(const YAML::Node& node, const std::string& field) {
   return static_cast<std::uint16_t>(value);
 }
 
+// "[1, 3]": demodulators 1..4, each once.
+std::vector<int> Demods(const YAML::Node& node, const std::string& field) {
+  if (!node.IsSequence()) Fail(node, field, "expected a list of demodulators such as [1, 3]");
+  std::vector<int> demods;
+  for (std::size_t i = 0; i < node.size(); ++i) {
+    const std::string text = Scalar(node[i], field);
+    if (text.size() != 1 || text[0] < '1' || text[0] > '4') {
+      Fail(node[i], field, "\"" + text + "\" is not a demodulator (1 to 4)");
+    }
+    const int demod = text[0] - '0';
+    if (std::ranges::find(demods, demod) != demods.end()) {
+      Fail(node[i], field, "demodulator " + text + " is listed twice");
+    }
+    demods.push_back(demod);
+  }
+  return demods;
+}
+
 void RejectUnknownKeys(const YAML::Node& map, const std::set<std::string>& known,
                        const std::string& prefix) {
   for (const auto& entry : map) {
@@ -64,7 +83,7 @@ void RejectUnknownKeys(const YAML::Node& map, const std::set<std::string>& known
 UnitConfig ReadUnit(const YAML::Node& node, std::size_t index, bool loopbackOnly) {
   const std::string at = "units[" + std::to_string(index) + "]";
   if (!node.IsMap()) Fail(node, at, "expected name, address and port");
-  RejectUnknownKeys(node, {"name", "address", "port"}, at + ".");
+  RejectUnknownKeys(node, {"name", "address", "port", "capture"}, at + ".");
   UnitConfig unit;
   unit.line = LineOf(node);
   if (!node["name"]) Fail(node, at + ".name", "missing");
@@ -81,6 +100,7 @@ UnitConfig ReadUnit(const YAML::Node& node, std::size_t index, bool loopbackOnly
     Fail(node["address"], at + ".address", "\"" + unit.address + "\": " + why);
   }
   if (node["port"]) unit.port = Port(node["port"], at + ".port");
+  if (node["capture"]) unit.capture = Demods(node["capture"], at + ".capture");
   return unit;
 }
 
@@ -118,8 +138,10 @@ void ReadDeviceNames(const YAML::Node& node, ExporterConfig& config) {
 
 ExporterConfig ReadConfig(const YAML::Node& root, bool loopbackOnly) {
   if (!root.IsMap()) throw FileError{1, "", "expected a mapping with a units list"};
-  RejectUnknownKeys(
-      root, {"poll_interval", "query_interval", "controller_port", "device_names", "units"}, "");
+  RejectUnknownKeys(root,
+                    {"poll_interval", "query_interval", "controller_port", "ts_port",
+                     "capture_interval", "device_names", "units"},
+                    "");
   ExporterConfig config;
   if (root["poll_interval"]) {
     config.pollIntervalMs = Duration(root["poll_interval"], "poll_interval", kMinPollIntervalMs);
@@ -129,6 +151,10 @@ ExporterConfig ReadConfig(const YAML::Node& root, bool loopbackOnly) {
   }
   if (root["controller_port"]) {
     config.controllerPort = Port(root["controller_port"], "controller_port");
+  }
+  if (root["ts_port"]) config.tsPort = Port(root["ts_port"], "ts_port");
+  if (root["capture_interval"]) {
+    config.captureIntervalMs = Duration(root["capture_interval"], "capture_interval", 10000);
   }
   if (root["device_names"]) ReadDeviceNames(root["device_names"], config);
   ReadUnits(root["units"], config, loopbackOnly);

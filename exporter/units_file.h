@@ -11,13 +11,15 @@
 namespace quadctl::exporter {
 
 inline constexpr std::uint16_t kDefaultPort = 56925;
+inline constexpr std::uint16_t kDefaultSamplePort = 59925;
 
 struct UnitConfig {
   std::string name;
   std::string address;     // dotted IPv4, as written
   std::uint32_t ipv4 = 0;  // host byte order
   std::uint16_t port = kDefaultPort;
-  int line = 0;  // where the unit starts in the file, for messages
+  int line = 0;              // where the unit starts in the file, for messages
+  std::vector<int> capture;  // demodulators 1..4 captured for MER, each once per interval
 
   bool operator==(const UnitConfig&) const = default;
 };
@@ -26,6 +28,8 @@ struct ExporterConfig {
   std::int64_t pollIntervalMs = 1000;
   std::int64_t queryIntervalMs = 600000;
   std::uint16_t controllerPort = kDefaultPort;
+  std::uint16_t tsPort = kDefaultSamplePort;  // where the units stream capture samples to
+  std::int64_t captureIntervalMs = 60000;
   // Device type -> name for quadctl_unit_info; "Unknown Device" for a type not listed.
   std::map<int, std::string> deviceNames;
   std::vector<UnitConfig> units;

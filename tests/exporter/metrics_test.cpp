@@ -12,7 +12,7 @@ std::string Exposition(const std::vector<UnitSnapshot>& units) {
 
 UnitSnapshot Unit(const std::string& name) {
   UnitSnapshot unit;
-  unit.config = UnitConfig{name, "127.0.0.2", 0x7F000002, 47311, 1};
+  unit.config = UnitConfig{name, "127.0.0.2", 0x7F000002, 47311, 1, {}};
   return unit;
 }
 

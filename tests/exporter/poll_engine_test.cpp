@@ -17,8 +17,8 @@ ExporterConfig TwoUnits() {
   config.pollIntervalMs = 1000;
   config.queryIntervalMs = 600'000;
   config.deviceNames[7316] = "Quad";
-  config.units = {UnitConfig{"a", "127.0.0.2", kA, 47311, 3},
-                  UnitConfig{"b", "127.0.0.3", kB, 47311, 6}};
+  config.units = {UnitConfig{"a", "127.0.0.2", kA, 47311, 3, {}},
+                  UnitConfig{"b", "127.0.0.3", kB, 47311, 6, {}}};
   return config;
 }
 
@@ -157,7 +157,7 @@ TEST(PollEngineTest, AReloadKeepsTheStateOfUnchangedUnits) {
   engine.OnDatagram(kA, 47311, ReadReply(), 20);
   ExporterConfig next = TwoUnits();
   next.units[1].ipv4 = 0x7F000004;  // b moved: a new unit as far as counters go
-  next.units.push_back(UnitConfig{"c", "127.0.0.5", 0x7F000005, 47311, 9});
+  next.units.push_back(UnitConfig{"c", "127.0.0.5", 0x7F000005, 47311, 9, {}});
   engine.Reconfigure(next, 100);
   ASSERT_EQ(engine.Units().size(), 3u);
   EXPECT_TRUE(engine.Units()[0].up);

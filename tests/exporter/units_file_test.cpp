@@ -46,6 +46,8 @@ TEST(UnitsFileTest, ErrorsNameTheLineAndTheField) {
       {head + "  - name: b\n", "line 4: units[1].address: missing"},
       {"poll_interval: 1 s\n" + head, "line 1: poll_interval: \"1 s\" is not a duration"},
       {"poll_interval: 10ms\n" + head, "line 1: poll_interval: \"10ms\" is shorter than 100ms"},
+      {head + "    capture: [1, 5]\n", "line 4: units[0].capture: \"5\" is not a demodulator"},
+      {head + "    capture: [2, 2]\n", "line 4: units[0].capture: demodulator 2 is listed twice"},
       {"units: []\n", "line 1: units: expected a list"},
       {"poll_interval: 1s\n", "line 1: units: missing"},
       {head + "  - name: [b\n", "line 5"},

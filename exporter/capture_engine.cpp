@@ -1,0 +1,85 @@
+#include "capture_engine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "measuring/constellation_capture.h"
+
+namespace quadctl::exporter {
+
+CaptureEngine::CaptureEngine(const ExporterConfig& config, std::int64_t nowUs)
+    : units_(config.units), tsPort_(config.tsPort), intervalUs_(config.captureIntervalMs * 1000) {
+  for (std::size_t i = 0; i < units_.size(); ++i) {
+    if (!units_[i].capture.empty()) {
+      rounds_.push_back(Round{i, units_[i].capture, nowUs + kFirstRoundUs});
+    }
+  }
+}
+
+CaptureMessage CaptureEngine::Message(std::size_t unit, Bytes bytes) const {
+  return CaptureMessage{unit, units_[unit].ipv4, units_[unit].port, std::move(bytes)};
+}
+
+std::vector<CaptureMessage> CaptureEngine::TakeDue(
+    std::int64_t nowUs, const std::function<CaptureFacts(std::size_t, int)>& facts) {
+  std::vector<CaptureMessage> out;
+  for (Round& round : rounds_) {
+    if (nowUs < round.nextUs) continue;
+    round.nextUs += intervalUs_;
+    if (round.nextUs <= nowUs) round.nextUs = nowUs + intervalUs_;
+    for (const int demod : round.demods) waiting_.emplace_back(round.unit, demod);
+  }
+  if (running_ &&
+      (running_->bytes.size() >= kWantedBytes || nowUs - running_->lastSampleUs >= kSilenceUs ||
+       nowUs - running_->startUs >= kLimitUs)) {
+    Finish(out);
+  }
+  if (!running_ && !waiting_.empty()) {
+    const auto [unit, demod] = waiting_.front();
+    waiting_.pop_front();
+    const CaptureFacts f = facts(unit, demod);
+    running_ = Running{unit, demod, f, nowUs, nowUs, {}};
+    out.push_back(Message(
+        unit, f.zentap ? BuildZentapStreamStart(demod, tsPort_) : BuildSendTs(tsPort_, demod)));
+  }
+  return out;
+}
+
+void CaptureEngine::OnSample(std::uint32_t address, std::span<const std::uint8_t> bytes,
+                             std::int64_t nowUs) {
+  if (!running_ || address != units_[running_->unit].ipv4) return;
+  Bytes& capture = running_->bytes;
+  if (capture.size() >= kWantedBytes) return;
+  const std::size_t take = std::min(bytes.size(), kCaptureChunkLength);
+  capture.insert(capture.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+  running_->lastSampleUs = nowUs;
+}
+
+void CaptureEngine::Finish(std::vector<CaptureMessage>& out) {
+  const Running& r = *running_;
+  // The stream is stopped whatever arrived: a unit left streaming keeps its output moved.
+  out.push_back(
+      Message(r.unit, r.facts.zentap ? BuildZentapStreamStop(r.demod) : BuildStopTs(tsPort_)));
+  const ConstellationCapture decoded = DecodeConstellationCapture(r.bytes);
+  results_.push_back(
+      CaptureResult{r.unit, r.demod, MeasureModulationError(decoded.samples, r.facts.mask)});
+  running_.reset();
+}
+
+std::vector<CaptureResult> CaptureEngine::TakeResults() {
+  return std::exchange(results_, {});
+}
+
+std::int64_t CaptureEngine::NextWakeUs() const {
+  std::int64_t next = INT64_MAX;
+  for (const Round& round : rounds_) next = std::min(next, round.nextUs);
+  if (running_) {
+    next = std::min({next, running_->lastSampleUs + kSilenceUs, running_->startUs + kLimitUs});
+  }
+  if ((!running_ && !waiting_.empty()) || (running_ && running_->bytes.size() >= kWantedBytes)) {
+    next = 0;
+  }
+  return next;
+}
+
+}  // namespace quadctl::exporter
