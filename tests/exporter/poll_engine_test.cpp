@@ -73,13 +73,17 @@ TEST(PollEngineTest, QueriesFirstThenReadsSpreadOverTheInterval) {
 TEST(PollEngineTest, RepliesCountOnlyFromTheirUnitsSource) {
   PollEngine engine(TwoUnits(), 0);
   Sends(engine, 0);
+  Bytes streamAck = QueryReply();  // a capture's stream acknowledged while a Query is pending
+  streamAck[6] = kStopTsCode[0];
+  engine.OnDatagram(kA, 47311, streamAck, 500);
+  EXPECT_EQ(Sends(engine, 500), Due{});
   engine.OnDatagram(kA, 47311, QueryReply(), 1000);
   Sends(engine, 1000);                              // a: Read Data
   engine.OnDatagram(kB, 47311, ReadReply(), 2000);  // b has nothing pending
   engine.OnDatagram(kA, 47312, ReadReply(), 2000);  // a's address, another port
   engine.OnDatagram(0x7F000009, 47311, ReadReply(), 2000);
   engine.OnDatagram(kA, 47311, BuildReadData(), 2000);  // our own command looped back
-  EXPECT_EQ(engine.DroppedDatagrams(), 4u);
+  EXPECT_EQ(engine.DroppedDatagrams(), 5u);
   EXPECT_FALSE(engine.Units()[0].up);
   engine.OnDatagram(kA, 47311, ReadReply(), 3000);
   const UnitSnapshot& a = engine.Units()[0];
