@@ -4,6 +4,10 @@
 #   <libdir>/quadctl/libOvelric.so  found by quadctl and quadctl-cli through their RUNPATH
 #   share/quadctl/Help/*.pdf, share/quadctl/Settings/VQ7316a.ini (example: a unit on 127.0.0.2)
 #   share/applications/quadctl.desktop, share/icons/hicolor/scalable/apps/quadctl.svg
+#   bin/quadctl-exporter, lib/systemd/system/quadctl-exporter.service, the example units file
+#   /etc/quadctl/units.yml (<prefix>/etc/quadctl under any prefix but /usr), and
+#   share/quadctl/prometheus/ (the alert rules and an example prometheus.yml)
+#   share/man/man1/*.1.gz, share/doc/quadctl/copyright and changelog.gz
 # Every rule is guarded, so a configuration without Qt or without the help documents installs
 # what it has.
 include(GNUInstallDirs)
@@ -51,6 +55,47 @@ if(TARGET quadctl)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT quadctl)
 endif()
 
+# The exporter needs no receive library and so no run path.
+if(TARGET quadctl-exporter)
+  install(TARGETS quadctl-exporter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quadctl)
+  install(FILES ${_packaging}/exporter/quadctl-exporter.service
+          DESTINATION lib/systemd/system COMPONENT quadctl)
+  install(FILES ${_packaging}/prometheus/quadctl-rules.yml ${_packaging}/prometheus/prometheus.yml
+          DESTINATION ${QUADCTL_INSTALL_DATADIR}/prometheus COMPONENT quadctl)
+  # A system package keeps its configuration in /etc, not /usr/etc (as GNUInstallDirs decides
+  # for a /usr prefix); the prefix is known only at install time, so decide there.
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(_quadctl_etc /etc)
+    else()
+      set(_quadctl_etc \"\${CMAKE_INSTALL_PREFIX}/etc\")
+    endif()
+    file(INSTALL DESTINATION \"\${_quadctl_etc}/quadctl\" TYPE FILE
+         FILES \"${_packaging}/exporter/units.yml\")
+    " COMPONENT quadctl)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
+if(TARGET man_pages)
+  install(FILES ${QUADCTL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT quadctl)
+endif()
+
+# Debian wants the copyright and a changelog (gzipped; the package is native) beside any
+# package's documentation.
+find_program(QUADCTL_GZIP gzip)
+if(QUADCTL_GZIP AND NOT CMAKE_CROSSCOMPILING)
+  set(_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+  add_custom_command(OUTPUT ${_changelog}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${_packaging}/debian/changelog ${_changelog}
+    COMMAND ${QUADCTL_GZIP} -9nf ${_changelog}
+    DEPENDS ${_packaging}/debian/changelog
+    VERBATIM)
+  add_custom_target(package_changelog ALL DEPENDS ${_changelog}.gz)
+  install(FILES ${_changelog}.gz ${_packaging}/debian/copyright
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT quadctl)
+  unset(_changelog)
+endif()
+
 unset(_packaging)
 unset(_bin_to_lib)
 
@@ -75,6 +120,13 @@ if(QUADCTL_WITH_TESTS AND COMMAND quadctl_add_gtest AND TARGET quadctl_status)
              COMMAND ${PROJECT_SOURCE_DIR}/packaging/tests/installed_tree_test.sh
                      ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/packaging/make-settings ${_sanitized})
     set_tests_properties(installed_tree PROPERTIES LABELS "packaging;e2e" TIMEOUT 120)
+    # The Debian package itself, checked by lintian; sanitizer builds make no package to ship.
+    if(NOT _sanitized AND TARGET quadctl-exporter AND TARGET man_pages)
+      add_test(NAME deb_package COMMAND ${PROJECT_SOURCE_DIR}/packaging/tests/deb_package_test.sh
+                                        ${CMAKE_BINARY_DIR})
+      set_tests_properties(deb_package PROPERTIES LABELS packaging TIMEOUT 300
+                           SKIP_RETURN_CODE 77)
+    endif()
     unset(_sanitized)
   endif()
 endif()

@@ -118,8 +118,8 @@ def by_unit(samples, key="unit"):
 def write_setup(tmp, rules, unit_ports, controller_ports, exporter_ports):
     for e in (0, 1):
         with open(os.path.join(tmp, f"units{e}.yml"), "w") as f:
-            f.write(f"poll_interval: 1s\nquery_interval: 10m\ncontroller_port: {controller_ports[e]}\n"
-                    "units:\n")
+            f.write("poll_interval: 1s\nquery_interval: 10m\n"
+                    f"controller_port: {controller_ports[e]}\nunits:\n")
             for (name, address, exporter, _), port in zip(UNITS, unit_ports):
                 if exporter == e:
                     f.write(f"  - name: {name}\n    address: {address}\n    port: {port}\n")
