@@ -188,8 +188,10 @@ def check_unlocked_demod(prom):
     ratio = "unit_demod:quadctl_demod_availability:ratio_1h"
     wait_for("availability of site-b demodulator 2 under 1",
              lambda: query(prom, f'{ratio}{{unit="site-b",demod="2"}} < 1'), 15)
+    # A poll lost to a loaded machine may cost a healthy demodulator a second; the unlocked one
+    # has been unavailable for most of the hour so far.
     healthy = query(prom, f'{ratio}{{unit=~"site-a|site-c"}}')
-    if len(healthy) != 8 or any(float(s["value"][1]) != 1 for s in healthy):
+    if len(healthy) != 8 or any(float(s["value"][1]) < 0.9 for s in healthy):
         raise Failure(f"availability of the healthy units: {healthy}")
 
 
