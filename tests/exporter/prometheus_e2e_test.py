@@ -186,8 +186,8 @@ def check_unlocked_demod(prom):
              lambda: query(prom, 'quadctl_demod_locked{unit="site-b",demod="2"} == 0'), 15)
     # Its unavailable seconds count, the others' do not.
     ratio = "unit_demod:quadctl_demod_availability:ratio_1h"
-    wait_for("availability of site-b demodulator 2 under 1",
-             lambda: query(prom, f'{ratio}{{unit="site-b",demod="2"}} < 1'), 15)
+    wait_for("availability of site-b demodulator 2 under 0.9",
+             lambda: query(prom, f'{ratio}{{unit="site-b",demod="2"}} < 0.9'), 15)
     # A poll lost to a loaded machine may cost a healthy demodulator a second; the unlocked one
     # has been unavailable for most of the hour so far.
     healthy = query(prom, f'{ratio}{{unit=~"site-a|site-c"}}')
@@ -223,7 +223,7 @@ def run(tmp, exporter, unitsim, prometheus, rules):
           f"{n_demods} demodulators arrived")
     check_unlocked_demod(prom)
     print(f"{time.monotonic() - started:5.1f} s  site-b demodulator 2 unlocked, "
-          "its availability under 1, the others' at 1")
+          "its availability under 0.9, the others' at 0.9 or more")
     stop(units[STOPPED])
     alerts = check_alerts(prom)
     print(f"{time.monotonic() - started:5.1f} s  firing: " + ", ".join(
