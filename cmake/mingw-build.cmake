@@ -14,3 +14,13 @@ add_subdirectory(receive_library)
 if(QUADCTL_WITH_TESTS)
   add_subdirectory(tests/receive_library)
 endif()
+
+# A 32-bit host process loads only a 32-bit DLL and a 64-bit one only a 64-bit DLL; the two builds
+# install their Ovelric.dll side by side, under win32/ and win64/.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(ovelric_windows_folder win32)
+else()
+  set(ovelric_windows_folder win64)
+endif()
+install(TARGETS Ovelric RUNTIME DESTINATION ${ovelric_windows_folder})
+install(FILES receive_library/ovelric.h DESTINATION include)

@@ -1,8 +1,11 @@
-# Fails unless the DLL exports exactly the four entry points, undecorated, and needs nothing but
-# system DLLs.
+# Fails unless the DLL is of the object FORMAT its host loads (pei-i386, pei-x86-64), exports
+# exactly the four entry points, undecorated, and needs nothing but system DLLs.
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${LIBRARY}")
+endif()
+if(NOT dump MATCHES "file format ${FORMAT}\n")
+  message(FATAL_ERROR "Not a ${FORMAT} file: ${LIBRARY}")
 endif()
 
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[ 0-9]+\\][^\n]*\n)*)"
