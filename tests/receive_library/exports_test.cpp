@@ -11,6 +11,23 @@
 
 namespace {
 
+// Where the caller's stack ends at this call. The checks compare two readings: the volatile keeps
+// the compiler from folding them into one.
+__attribute__((noinline)) uintptr_t stackEnd() {
+  volatile uintptr_t end = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return end;
+}
+
+// How far one call moved the caller's stack. On 32-bit Windows a library built with a convention
+// other than its pointer types' either leaves the arguments behind or removes the caller's; a
+// frame pointer restored on return would hide that, so the call and both readings share a frame.
+template <typename Fn, typename... Args>
+__attribute__((noinline)) intptr_t stackMovedBy(Fn fn, Args... args) {
+  const uintptr_t before = stackEnd();
+  fn(args...);
+  return static_cast<intptr_t>(stackEnd() - before);
+}
+
 TEST(Exports, LoadByFileNameAndFindTheFourEntryPoints) {
 #if defined(_WIN32)
   HMODULE library = LoadLibraryA(OVELRIC_LIBRARY_FILE);
@@ -32,6 +49,10 @@ TEST(Exports, LoadByFileNameAndFindTheFourEntryPoints) {
   char byte;
   EXPECT_EQ(get(&byte, 1, 0), 0);
   EXPECT_EQ(stop(), 0);
+  EXPECT_EQ(stackMovedBy(start, 0u, 0, 0, 10, -1), 0) << OVELRIC_SYM_START_RECEIVE;
+  EXPECT_EQ(stackMovedBy(startMC, 0u, 0, 0, 10, -1, 0u), 0) << OVELRIC_SYM_START_RECEIVE_MC;
+  EXPECT_EQ(stackMovedBy(get, static_cast<void*>(&byte), 1u, 0u), 0) << OVELRIC_SYM_RECEIVE;
+  EXPECT_EQ(stackMovedBy(stop), 0) << OVELRIC_SYM_STOP_RECEIVE;
 }
 
 }  // namespace
