@@ -190,9 +190,18 @@ def check_unlocked_demod(prom):
              lambda: query(prom, f'{ratio}{{unit="site-b",demod="2"}} < 0.9'), 15)
     # A poll lost to a loaded machine may cost a healthy demodulator a second; the unlocked one
     # has been unavailable for most of the hour so far.
-    healthy = query(prom, f'{ratio}{{unit=~"site-a|site-c"}}')
-    if len(healthy) != 8 or any(float(s["value"][1]) < 0.9 for s in healthy):
-        raise Failure(f"availability of the healthy units: {healthy}")
+    # The two exporters are scraped and their rules evaluated at their own moments: wait until
+    # both healthy units have a figure (increase() needs two samples of each).
+    def healthy():
+        series = query(prom, f'{ratio}{{unit=~"site-a|site-c"}}')
+        if len(series) != 8:
+            raise Failure(f"availability of {len(series)} healthy demodulators so far")
+        low = [s for s in series if float(s["value"][1]) < 0.9]
+        if low:
+            raise Failure(f"availability of the healthy units: {low}")
+        return series
+
+    wait_for("availability of the 8 healthy demodulators", healthy, 15)
 
 
 def firing_alerts(prom):
