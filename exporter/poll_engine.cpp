@@ -212,7 +212,14 @@ void PollEngine::OnDatagram(std::uint32_t address, std::uint16_t port,
     ++dropped_;
     return;
   }
-  switch (schedules_[found->second].phase) {
+  // Replies are handled in batches: one that arrived after its time is late, whenever it is read.
+  const Schedule& s = schedules_[found->second];
+  if ((s.phase == Phase::AwaitQuery || s.phase == Phase::AwaitRead) &&
+      nowUs - s.sentUs > kReplyTimeoutUs) {
+    ++dropped_;
+    return;
+  }
+  switch (s.phase) {
     case Phase::AwaitQuery:
       OnQueryReply(found->second, bytes, nowUs);
       break;

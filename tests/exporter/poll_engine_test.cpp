@@ -86,6 +86,10 @@ TEST(PollEngineTest, RepliesCountOnlyFromTheirUnitsSource) {
   EXPECT_EQ(engine.DroppedDatagrams(), 5u);
   EXPECT_FALSE(engine.Units()[0].up);
   engine.OnDatagram(kA, 47311, ReadReply(), 3000);
+  // Read in a later batch, a reply that arrived after its time stays late.
+  Sends(engine, kSecond);
+  engine.OnDatagram(kA, 47311, ReadReply(), kSecond + kReplyTimeoutUs + 1);
+  EXPECT_EQ(engine.DroppedDatagrams(), 6u);
   const UnitSnapshot& a = engine.Units()[0];
   EXPECT_TRUE(a.up);
   EXPECT_EQ(a.polls[0], 1u);
