@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "common/loopback.h"
 #include "metrics.h"
 #include "options.h"
 #include "udp_poller.h"
@@ -14,11 +15,6 @@
 namespace {
 
 using namespace quadctl::exporter;
-
-bool LoopbackOnly() {
-  const char* value = std::getenv("QUADCTL_LOOPBACK_ONLY");
-  return value != nullptr && std::string(value) == "1";
-}
 
 // Signals are taken by sigwait on the main thread, so every other thread blocks them.
 sigset_t BlockSignals() {
@@ -91,7 +87,7 @@ int main(int argc, char** argv) {
     std::cout << VersionText();
     return 0;
   }
-  const bool loopbackOnly = LoopbackOnly();
+  const bool loopbackOnly = quadctl::LoopbackOnlyRequested();
   UnitsFileResult loaded = LoadUnitsFile(parsed.options.configFile, loopbackOnly);
   if (!loaded.config) {
     std::cerr << "quadctl-exporter: " << loaded.error << "\n";

@@ -60,14 +60,19 @@ std::array<monitoring::LogRow, 4> FailedRows(const std::string& unit, PollOutcom
 
 std::array<monitoring::LogRow, 4> DecodedRows(std::span<const std::uint8_t> reply,
                                               const std::array<std::uint8_t, kReadDataSize>& data,
-                                              const std::string& unit, std::int64_t timeMs) {
+                                              const std::string& unit, std::int64_t timeMs,
+                                              std::array<std::optional<int>, 4>& constellation) {
   const PresenceResult presence = DecodePresence(reply);
   std::array<monitoring::LogRow, 4> rows;
   for (int d = 1; d <= 4; ++d) {
     // Every demodulator is decoded as the measuring window's one: the metrics carry its values.
     DemodStatus status = DecodeStatusBlock(data, d, presence.mask, d);
     status.demodulator = d;
-    rows[static_cast<std::size_t>(d - 1)] = monitoring::DemodRow(status, unit, timeMs);
+    const auto i = static_cast<std::size_t>(d - 1);
+    rows[i] = monitoring::DemodRow(status, unit, timeMs);
+    constellation[i] = status.present && status.powered && status.TpsLocked()
+                           ? std::optional<int>(status.tps.constellation)
+                           : std::nullopt;
   }
   return rows;
 }
@@ -266,7 +271,8 @@ void PollEngine::OnReadReply(std::size_t unit, std::span<const std::uint8_t> byt
   }
   UnitSnapshot& snap = snapshots_[unit];
   snap.pollDuration.Observe(static_cast<double>(nowUs - schedules_[unit].sentUs) / 1e6);
-  const auto rows = DecodedRows(bytes, *data, snap.config.name, nowUs / 1000);
+  const auto rows =
+      DecodedRows(bytes, *data, snap.config.name, nowUs / 1000, schedules_[unit].constellation);
   Record(unit, rows);
   snap.demods = rows;
   snap.up = true;
@@ -296,10 +302,9 @@ bool PollEngine::IsZentap(std::size_t unit) const {
   return type && IsZentapFamily(*type);
 }
 
-std::optional<std::string> PollEngine::ReceivedConstellation(std::size_t unit, int demod) const {
-  const UnitSnapshot& snap = snapshots_.at(unit);
-  if (!snap.demods || demod < 1 || demod > 4) return std::nullopt;
-  return (*snap.demods)[static_cast<std::size_t>(demod - 1)].constellation;
+std::optional<int> PollEngine::ReceivedConstellation(std::size_t unit, int demod) const {
+  if (!snapshots_.at(unit).demods || demod < 1 || demod > 4) return std::nullopt;
+  return schedules_.at(unit).constellation[static_cast<std::size_t>(demod - 1)];
 }
 
 void PollEngine::Record(std::size_t unit, const std::array<monitoring::LogRow, 4>& rows) {

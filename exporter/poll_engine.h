@@ -47,7 +47,7 @@ class PollEngine {
   // Whether a unit takes the Zentap stream messages, and the constellation a demodulator last
   // received, for its capture.
   bool IsZentap(std::size_t unit) const;
-  std::optional<std::string> ReceivedConstellation(std::size_t unit, int demod) const;
+  std::optional<int> ReceivedConstellation(std::size_t unit, int demod) const;
 
   // A new units file: units whose name, address and port stay keep their state and counters.
   void Reconfigure(ExporterConfig config, std::int64_t nowUs);
@@ -66,6 +66,8 @@ class PollEngine {
     std::int64_t sentUs = 0;
     std::uint64_t token = 0;  // heap entries with an older token are stale
     std::array<monitoring::CoverageCounter, 4> coverage;
+    // TPS constellation codes of the last answered poll, while TPS was locked.
+    std::array<std::optional<int>, 4> constellation{};
     explicit Schedule(std::int64_t intervalMs)
         : coverage{monitoring::CoverageCounter(intervalMs), monitoring::CoverageCounter(intervalMs),
                    monitoring::CoverageCounter(intervalMs),

@@ -184,9 +184,9 @@ void UdpPoller::SendCaptureMessages(std::int64_t nowUs) {
   const auto facts = [this](std::size_t unit, int demod) {
     CaptureFacts f;
     f.zentap = engine_->IsZentap(unit);
-    const std::optional<std::string> received = engine_->ReceivedConstellation(unit, demod);
-    if (received == "QPSK") f.mask = ConstellationMask::kQpsk;
-    if (received == "16QAM") f.mask = ConstellationMask::k16Qam;
+    if (const std::optional<int> received = engine_->ReceivedConstellation(unit, demod)) {
+      f.mask = MaskForConstellation(*received);
+    }
     return f;
   };
   for (const CaptureMessage& m : captures_->TakeDue(nowUs, facts)) {

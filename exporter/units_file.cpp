@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "common/loopback.h"
+
 namespace quadctl::exporter {
 
 namespace {
@@ -168,7 +170,7 @@ std::string SendRefusal(std::uint32_t address, bool loopbackOnly) {
   if (first == 0) return "not a unit address";
   if (first >= 224 && first <= 239) return "a multicast address";
   if (first >= 240) return "a reserved or broadcast address";
-  if (loopbackOnly && first != 127) {
+  if (loopbackOnly && !IsLoopbackV4(address)) {
     return "outside 127.0.0.0/8, refused with QUADCTL_LOOPBACK_ONLY=1";
   }
   return {};

@@ -22,6 +22,14 @@ struct CanvasLine {
 
 enum class ConstellationMask { kQpsk = 0, k16Qam = 1, k64Qam = 2 };
 
+// The mask of a TPS constellation code (0 QPSK, 1 16QAM, 2 64QAM); the reserved code, and any
+// other, take 64QAM.
+inline ConstellationMask MaskForConstellation(int code) {
+  return code == 0   ? ConstellationMask::kQpsk
+         : code == 1 ? ConstellationMask::k16Qam
+                     : ConstellationMask::k64Qam;
+}
+
 inline constexpr int kCanvasSize = 300;
 inline constexpr int kCanvasCentre = 150;
 

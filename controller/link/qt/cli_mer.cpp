@@ -2,21 +2,6 @@
 
 namespace quadctl::link {
 
-namespace {
-
-quadctl::ConstellationMask MaskOf(int index) {
-  switch (index) {
-    case 0:
-      return quadctl::ConstellationMask::kQpsk;
-    case 1:
-      return quadctl::ConstellationMask::k16Qam;
-    default:
-      return quadctl::ConstellationMask::k64Qam;
-  }
-}
-
-}  // namespace
-
 std::optional<int> ReceivedConstellation(const ReadResult& read, int demod) {
   if (demod < 1 || demod > 4) return std::nullopt;
   const DemodStatus& st = read.demods[static_cast<std::size_t>(demod - 1)];
@@ -36,7 +21,8 @@ CaptureMer MeasureCaptureMer(const ConstellationCapture& decoded, std::optional<
     index = *received;
     mer.source = MerMaskSource::ReceivedTps;
   }
-  mer.error = quadctl::MeasureModulationError(decoded.samples, MaskOf(index));
+  mer.error =
+      quadctl::MeasureModulationError(decoded.samples, quadctl::MaskForConstellation(index));
   return mer;
 }
 

@@ -5,15 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace quadctl::link {
-
-bool LoopbackOnlyRequested() {
-  const char* value = std::getenv("QUADCTL_LOOPBACK_ONLY");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
 
 std::optional<std::uint32_t> LocalAddressToward(std::uint32_t address, std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

@@ -5,15 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "common/loopback.h"
+
 namespace quadctl::link {
 
-// True when the environment variable QUADCTL_LOOPBACK_ONLY is "1".
-bool LoopbackOnlyRequested();
-
-// IPv4 address in host byte order inside 127.0.0.0/8.
-inline bool IsLoopbackV4(std::uint32_t address) {
-  return (address >> 24) == 127;
-}
+using quadctl::IsLoopbackV4;
+using quadctl::LoopbackOnlyRequested;
 
 // Whether a send to `address` (host byte order) may leave under the loopback-only switch.
 inline bool SendAllowed(std::uint32_t address, bool loopbackOnly) {
