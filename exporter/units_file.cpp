@@ -108,7 +108,8 @@ UnitConfig ReadUnit(const YAML::Node& node, std::size_t index, bool loopbackOnly
 
 void ReadUnits(const YAML::Node& node, ExporterConfig& config, bool loopbackOnly) {
   if (!node) throw FileError{1, "units", "missing"};
-  if (!node.IsSequence() || node.size() == 0) Fail(node, "units", "expected a list of units");
+  if (!node.IsSequence()) Fail(node, "units", "expected a list of units");
+  if (node.size() == 0) Fail(node, "units", "the list of units is empty");
   std::set<std::string> names;
   std::set<std::uint32_t> addresses;
   for (std::size_t i = 0; i < node.size(); ++i) {
@@ -225,6 +226,45 @@ UnitsFileResult ParseUnitsFile(const std::string& text, bool loopbackOnly) {
   } catch (const YAML::Exception& e) {
     return {std::nullopt, "line " + std::to_string(e.mark.line + 1) + ": " + e.msg};
   }
+}
+
+namespace {
+
+std::string Key(const UnitConfig& u) {
+  return u.name + "\n" + std::to_string(u.ipv4) + ":" + std::to_string(u.port);
+}
+
+// "2 added (c, d)": the names, a long list cut short.
+std::string Listed(const char* what, const std::vector<std::string>& names) {
+  constexpr std::size_t kNamesShown = 10;
+  std::string text = std::to_string(names.size()) + " " + what;
+  for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+    text += (i == 0 ? " (" : ", ") + names[i];
+  }
+  if (names.size() > kNamesShown) {
+    text += " and " + std::to_string(names.size() - kNamesShown) + " more";
+  }
+  if (!names.empty()) text += ")";
+  return text;
+}
+
+}  // namespace
+
+std::string DescribeUnitChanges(const ExporterConfig& before, const ExporterConfig& after) {
+  std::set<std::string> old;
+  for (const UnitConfig& u : before.units) old.insert(Key(u));
+  std::set<std::string> now;
+  std::vector<std::string> added;
+  std::vector<std::string> kept;
+  for (const UnitConfig& u : after.units) {
+    now.insert(Key(u));
+    (old.contains(Key(u)) ? kept : added).push_back(u.name);
+  }
+  std::vector<std::string> removed;
+  for (const UnitConfig& u : before.units) {
+    if (!now.contains(Key(u))) removed.push_back(u.name);
+  }
+  return Listed("added", added) + ", " + Listed("removed", removed) + ", " + Listed("kept", kept);
 }
 
 UnitsFileResult LoadUnitsFile(const std::string& path, bool loopbackOnly) {

@@ -49,6 +49,10 @@ std::string SendRefusal(std::uint32_t address, bool loopbackOnly);
 // "250ms", "1s", "10m", "1h", "1d" and sums of them ("1m30s"), as Prometheus writes durations.
 std::optional<std::int64_t> ParseDurationMs(std::string_view text);
 
+// Which units a new file adds, removes and keeps (same name, address and port: their counters
+// carry on), for the reload's message: "1 added (c), 1 removed (b), 1 kept (a)".
+std::string DescribeUnitChanges(const ExporterConfig& before, const ExporterConfig& after);
+
 UnitsFileResult ParseUnitsFile(const std::string& text, bool loopbackOnly);
 UnitsFileResult LoadUnitsFile(const std::string& path, bool loopbackOnly);
 

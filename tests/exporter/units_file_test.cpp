@@ -48,7 +48,9 @@ TEST(UnitsFileTest, ErrorsNameTheLineAndTheField) {
       {"poll_interval: 10ms\n" + head, "line 1: poll_interval: \"10ms\" is shorter than 100ms"},
       {head + "    capture: [1, 5]\n", "line 4: units[0].capture: \"5\" is not a demodulator"},
       {head + "    capture: [2, 2]\n", "line 4: units[0].capture: demodulator 2 is listed twice"},
-      {"units: []\n", "line 1: units: expected a list"},
+      {"units: []\n", "line 1: units: the list of units is empty"},
+      {"units: site-a\n", "line 1: units: expected a list of units"},
+      {"capture_interval: 9999ms\n" + head, "line 1: capture_interval: \"9999ms\" is shorter"},
       {"poll_interval: 1s\n", "line 1: units: missing"},
       {head + "  - name: [b\n", "line 5"},
   };
@@ -57,6 +59,37 @@ TEST(UnitsFileTest, ErrorsNameTheLineAndTheField) {
     EXPECT_FALSE(r.config) << text;
     EXPECT_EQ(r.error.substr(0, expected.size()), expected) << text;
   }
+}
+
+TEST(UnitsFileTest, TheShortestDurationsAreAccepted) {
+  const UnitsFileResult r = ParseUnitsFile(
+      "poll_interval: 100ms\nquery_interval: 1s\ncapture_interval: 10s\n"
+      "units:\n  - name: a\n    address: 127.0.0.2\n",
+      true);
+  ASSERT_TRUE(r.config) << r.error;
+  EXPECT_EQ(r.config->pollIntervalMs, 100);
+  EXPECT_EQ(r.config->queryIntervalMs, 1000);
+  EXPECT_EQ(r.config->captureIntervalMs, 10000);
+}
+
+// A unit that moves (same name, another address) loses its counters: removed and added.
+TEST(UnitsFileTest, AReloadNamesTheUnitsAddedRemovedAndKept) {
+  ExporterConfig before;
+  before.units = {UnitConfig{"a", "127.0.0.2", 0x7F000002, 47311, 3, {}},
+                  UnitConfig{"b", "127.0.0.3", 0x7F000003, 47311, 6, {}}};
+  ExporterConfig after = before;
+  after.units[0].capture = {1};
+  after.units[1].ipv4 = 0x7F000004;
+  after.units.push_back(UnitConfig{"c", "127.0.0.5", 0x7F000005, 47311, 9, {}});
+  EXPECT_EQ(DescribeUnitChanges(before, after), "2 added (b, c), 1 removed (b), 1 kept (a)");
+  EXPECT_EQ(DescribeUnitChanges(after, after), "0 added, 0 removed, 3 kept (a, b, c)");
+  ExporterConfig fleet;
+  for (int i = 0; i < 12; ++i) {
+    fleet.units.push_back(UnitConfig{"u" + std::to_string(i), "", 0x7F000100u + i, 1, 0, {}});
+  }
+  EXPECT_EQ(DescribeUnitChanges(before, fleet),
+            "12 added (u0, u1, u2, u3, u4, u5, u6, u7, u8, u9 and 2 more), 2 removed (a, b), "
+            "0 kept");
 }
 
 TEST(UnitsFileTest, NeverSendsToMulticastBroadcastOrThisNetwork) {
