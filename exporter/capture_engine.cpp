@@ -20,20 +20,30 @@ CaptureMessage CaptureEngine::Message(std::size_t unit, Bytes bytes) const {
   return CaptureMessage{unit, units_[unit].ipv4, units_[unit].port, std::move(bytes)};
 }
 
-std::vector<CaptureMessage> CaptureEngine::TakeDue(
-    std::int64_t nowUs, const std::function<CaptureFacts(std::size_t, int)>& facts) {
-  std::vector<CaptureMessage> out;
+// Whether one of the unit's demodulators still waits or is being captured.
+bool CaptureEngine::Pending(std::size_t unit) const {
+  return (running_ && running_->unit == unit) ||
+         std::ranges::any_of(waiting_, [unit](const auto& w) { return w.first == unit; });
+}
+
+void CaptureEngine::QueueRounds(std::int64_t nowUs) {
   for (Round& round : rounds_) {
-    if (nowUs < round.nextUs) continue;
+    if (nowUs < round.nextUs || Pending(round.unit)) continue;
     round.nextUs += intervalUs_;
     if (round.nextUs <= nowUs) round.nextUs = nowUs + intervalUs_;
     for (const int demod : round.demods) waiting_.emplace_back(round.unit, demod);
   }
+}
+
+std::vector<CaptureMessage> CaptureEngine::TakeDue(
+    std::int64_t nowUs, const std::function<CaptureFacts(std::size_t, int)>& facts) {
+  std::vector<CaptureMessage> out;
   if (running_ &&
       (running_->bytes.size() >= kWantedBytes || nowUs - running_->lastSampleUs >= kSilenceUs ||
        nowUs - running_->startUs >= kLimitUs)) {
     Finish(out);
   }
+  QueueRounds(nowUs);
   if (!running_ && !waiting_.empty()) {
     const auto [unit, demod] = waiting_.front();
     waiting_.pop_front();
@@ -55,15 +65,27 @@ void CaptureEngine::OnSample(std::uint32_t address, std::span<const std::uint8_t
   running_->lastSampleUs = nowUs;
 }
 
+CaptureMessage CaptureEngine::StopMessage() const {
+  const Running& r = *running_;
+  return Message(r.unit, r.facts.zentap ? BuildZentapStreamStop(r.demod) : BuildStopTs(tsPort_));
+}
+
 void CaptureEngine::Finish(std::vector<CaptureMessage>& out) {
   const Running& r = *running_;
   // The stream is stopped whatever arrived: a unit left streaming keeps its output moved.
-  out.push_back(
-      Message(r.unit, r.facts.zentap ? BuildZentapStreamStop(r.demod) : BuildStopTs(tsPort_)));
+  out.push_back(StopMessage());
   const ConstellationCapture decoded = DecodeConstellationCapture(r.bytes);
   results_.push_back(
       CaptureResult{r.unit, r.demod, MeasureModulationError(decoded.samples, r.facts.mask)});
   running_.reset();
+}
+
+std::vector<CaptureMessage> CaptureEngine::Abandon() {
+  std::vector<CaptureMessage> out;
+  if (running_) out.push_back(StopMessage());
+  running_.reset();
+  waiting_.clear();
+  return out;
 }
 
 std::vector<CaptureResult> CaptureEngine::TakeResults() {
@@ -72,7 +94,10 @@ std::vector<CaptureResult> CaptureEngine::TakeResults() {
 
 std::int64_t CaptureEngine::NextWakeUs() const {
   std::int64_t next = INT64_MAX;
-  for (const Round& round : rounds_) next = std::min(next, round.nextUs);
+  // A round whose unit is still pending is queued when that capture ends, a wake of its own.
+  for (const Round& round : rounds_) {
+    if (!Pending(round.unit)) next = std::min(next, round.nextUs);
+  }
   if (running_) {
     next = std::min({next, running_->lastSampleUs + kSilenceUs, running_->startUs + kLimitUs});
   }

@@ -1,6 +1,8 @@
 // Constellation captures for MER and EVM, one at a time across the whole fleet: a capture moves
 // the unit's ASI output, so only the demodulators a units file names are captured, each once per
-// capture interval. Like the poll engine it has no socket and takes time from the caller.
+// capture interval. A unit's round is queued again only once its last one has ended, so a fleet
+// that cannot be captured within the interval slows the rounds down instead of growing the queue.
+// Like the poll engine it has no socket and takes time from the caller.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,10 @@ class CaptureEngine {
   void OnSample(std::uint32_t address, std::span<const std::uint8_t> bytes, std::int64_t nowUs);
   std::vector<CaptureResult> TakeResults();
   std::int64_t NextWakeUs() const;
+  // Demodulators queued for a capture, not counting the running one.
+  std::size_t Waiting() const { return waiting_.size(); }
+  // Ends the running capture without a result: its stream stop, to be sent before the engine goes.
+  std::vector<CaptureMessage> Abandon();
 
  private:
   struct Round {
@@ -71,6 +77,9 @@ class CaptureEngine {
   };
 
   CaptureMessage Message(std::size_t unit, Bytes bytes) const;
+  CaptureMessage StopMessage() const;
+  bool Pending(std::size_t unit) const;
+  void QueueRounds(std::int64_t nowUs);
   void Finish(std::vector<CaptureMessage>& out);
 
   std::vector<UnitConfig> units_;

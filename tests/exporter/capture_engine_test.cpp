@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quadctl::exporter {
 namespace {
 
@@ -63,6 +65,45 @@ TEST(CaptureEngineTest, ZentapUnitsGetTheirOwnStreamMessages) {
   EXPECT_EQ(out[0].bytes, BuildZentapStreamStart(1, 47403));
   out = engine.TakeDue(CaptureEngine::kFirstRoundUs + CaptureEngine::kLimitUs, zentap);
   EXPECT_EQ(out[0].bytes, BuildZentapStreamStop(1));
+}
+
+// Twelve silent demodulators take 12 s, more than the 10 s interval: each waits at most once, and
+// every unit's next round follows as soon as its last capture ends, with no pause in between.
+TEST(CaptureEngineTest, ARoundLongerThanTheIntervalDelaysTheNextInsteadOfQueueingIt) {
+  ExporterConfig config = CapturedUnits();
+  config.captureIntervalMs = 10'000;
+  for (UnitConfig& unit : config.units) unit.capture = {1, 2, 3, 4};
+  CaptureEngine engine(config, 0);
+  std::size_t mostWaiting = 0;
+  int starts = 0;
+  for (std::int64_t t = 0; t <= 200 * kSecond; t += kSecond / 10) {
+    for (const CaptureMessage& m : engine.TakeDue(t, Nqnet)) {
+      if (m.bytes != BuildStopTs(47403)) ++starts;
+    }
+    mostWaiting = std::max(mostWaiting, engine.Waiting());
+  }
+  EXPECT_LE(mostWaiting, 11u);
+  // A capture ends after a second of silence: back to back from 5 s on.
+  EXPECT_EQ(starts, 196);
+  EXPECT_GE(engine.NextWakeUs(), 200 * kSecond);
+}
+
+// A capture cut short (a reload, the end) still stops its stream, in its unit's family.
+TEST(CaptureEngineTest, AbandoningTheRunningCaptureStopsItsStream) {
+  ExporterConfig config = CapturedUnits();
+  CaptureEngine engine(config, 0);
+  EXPECT_TRUE(engine.Abandon().empty());
+  const auto zentap = [](std::size_t, int) {
+    return CaptureFacts{true, ConstellationMask::k64Qam};
+  };
+  ASSERT_EQ(engine.TakeDue(CaptureEngine::kFirstRoundUs, zentap).size(), 1u);
+  EXPECT_EQ(engine.Waiting(), 2u);
+  const auto out = engine.Abandon();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].address, 0x7F000002u);
+  EXPECT_EQ(out[0].bytes, BuildZentapStreamStop(1));
+  EXPECT_EQ(engine.Waiting(), 0u);
+  EXPECT_TRUE(engine.TakeResults().empty());
 }
 
 }  // namespace
