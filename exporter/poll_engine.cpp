@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "link/protocol.h"
+#include "measuring/constellation_mask.h"
 #include "monitoring/reading.h"
 #include "status/device_name.h"
 #include "status/presence.h"
@@ -24,8 +25,10 @@ bool IsOwnCommand(std::span<const std::uint8_t> bytes) {
   return std::ranges::equal(bytes, query) || std::ranges::equal(bytes, read);
 }
 
-// The unit acknowledges a capture's stream start and stop on the same port as a Query.
+// The unit acknowledges a capture's stream start and stop on the same port as a Query; the
+// Zentap family, whose Query replies carry the usual header, with a header of its own.
 bool IsStreamReply(std::span<const std::uint8_t> bytes) {
+  if (ClassifyReply(bytes) == ReplyHeader::kZentap) return true;
   if (bytes.size() < 8 || ClassifyReply(bytes) != ReplyHeader::kNqNet) return false;
   const std::array<std::uint8_t, 2> code = {bytes[6], bytes[7]};
   return code == kSendTsCode || code == kStopTsCode;
@@ -108,8 +111,14 @@ void PollEngine::Reconfigure(ExporterConfig config, std::int64_t nowUs) {
     if (old == kept.end()) continue;
     snapshots_[i] = old->second.first;
     snapshots_[i].config = u;
-    // The counters carry on; a new interval changes how far the next reading may reach back.
-    if (sameInterval) schedules_[i].coverage = old->second.second.coverage;
+    // The counters carry on and never go back. A new interval changes how far a reading may
+    // reach, so coverage then starts over from the next reading, on top of the totals so far.
+    if (sameInterval) {
+      schedules_[i].coverage = old->second.second.coverage;
+      schedules_[i].carried = old->second.second.carried;
+    } else {
+      schedules_[i].carried = snapshots_[i].covered;
+    }
   }
 }
 
@@ -185,7 +194,7 @@ void PollEngine::Send(std::size_t unit, Command command, std::int64_t nowUs,
   s.phase = command == Command::Query ? Phase::AwaitQuery : Phase::AwaitRead;
   s.sentUs = nowUs;
   const UnitConfig& u = snapshots_[unit].config;
-  out.push_back(DueSend{unit, u.ipv4, u.port, command});
+  out.push_back(DueSend{unit, u.ipv4, u.port, command, nowUs});
   Arm(unit, nowUs + kReplyTimeoutUs);
 }
 
@@ -213,15 +222,23 @@ void PollEngine::OnDatagram(std::uint32_t address, std::uint16_t port,
                             std::span<const std::uint8_t> bytes, std::int64_t nowUs) {
   const auto found = bySource_.find(SourceKey(address, port));
   // A unit on our own address and port would hand us our command back.
-  if (found == bySource_.end() || IsOwnCommand(bytes)) {
-    ++dropped_;
+  if (found == bySource_.end()) {
+    Drop(DropReason::UnknownSource);
+    return;
+  }
+  if (IsOwnCommand(bytes)) {
+    Drop(DropReason::OwnCommand);
+    return;
+  }
+  if (IsStreamReply(bytes)) {
+    Drop(DropReason::StreamReply);
     return;
   }
   // Replies are handled in batches: one that arrived after its time is late, whenever it is read.
   const Schedule& s = schedules_[found->second];
   if ((s.phase == Phase::AwaitQuery || s.phase == Phase::AwaitRead) &&
       nowUs - s.sentUs > kReplyTimeoutUs) {
-    ++dropped_;
+    Drop(DropReason::Late);
     return;
   }
   switch (s.phase) {
@@ -234,7 +251,7 @@ void PollEngine::OnDatagram(std::uint32_t address, std::uint16_t port,
     case Phase::Idle:
     case Phase::ReadDue:
     default:
-      ++dropped_;  // late: its exchange already ended
+      Drop(DropReason::Late);  // its exchange already ended
       break;
   }
 }
@@ -242,8 +259,8 @@ void PollEngine::OnDatagram(std::uint32_t address, std::uint16_t port,
 void PollEngine::OnQueryReply(std::size_t unit, std::span<const std::uint8_t> bytes,
                               std::int64_t nowUs) {
   const std::optional<ShortReply> reply = ReadShortReply(bytes);
-  if (!reply || IsStreamReply(bytes)) {
-    ++dropped_;  // too short to be stored: as if it never came
+  if (!reply) {
+    Drop(DropReason::Short);  // too short to be stored: as if it never came
     return;
   }
   UnitInfo& info = snapshots_[unit].info;
@@ -261,7 +278,7 @@ void PollEngine::OnQueryReply(std::size_t unit, std::span<const std::uint8_t> by
 void PollEngine::OnReadReply(std::size_t unit, std::span<const std::uint8_t> bytes,
                              std::int64_t nowUs) {
   if (!IsStorableReply(bytes.size(), kReadDataReplyLength)) {
-    ++dropped_;
+    Drop(DropReason::Short);
     return;
   }
   const auto data = ReadDataPayload(bytes);
@@ -302,6 +319,21 @@ bool PollEngine::IsZentap(std::size_t unit) const {
   return type && IsZentapFamily(*type);
 }
 
+CaptureFacts PollEngine::FactsForCapture(std::size_t unit, int demod) const {
+  CaptureFacts facts;
+  facts.zentap = IsZentap(unit);
+  if (const std::optional<int> received = ReceivedConstellation(unit, demod)) {
+    facts.mask = MaskForConstellation(*received);
+  }
+  return facts;
+}
+
+std::uint64_t PollEngine::DroppedDatagrams() const {
+  std::uint64_t total = 0;
+  for (const std::uint64_t n : dropped_) total += n;
+  return total;
+}
+
 std::optional<int> PollEngine::ReceivedConstellation(std::size_t unit, int demod) const {
   if (!snapshots_.at(unit).demods || demod < 1 || demod > 4) return std::nullopt;
   return schedules_.at(unit).constellation[static_cast<std::size_t>(demod - 1)];
@@ -309,8 +341,12 @@ std::optional<int> PollEngine::ReceivedConstellation(std::size_t unit, int demod
 
 void PollEngine::Record(std::size_t unit, const std::array<monitoring::LogRow, 4>& rows) {
   for (std::size_t d = 0; d < rows.size(); ++d) {
-    schedules_[unit].coverage[d].Add(rows[d]);
-    snapshots_[unit].covered[d] = schedules_[unit].coverage[d].Totals();
+    Schedule& s = schedules_[unit];
+    s.coverage[d].Add(rows[d]);
+    const monitoring::CoveredTime& now = s.coverage[d].Totals();
+    snapshots_[unit].covered[d] = {s.carried[d].monitoredMs + now.monitoredMs,
+                                   s.carried[d].unavailableMs + now.unavailableMs,
+                                   s.carried[d].degradedMs + now.degradedMs};
   }
 }
 

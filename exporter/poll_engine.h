@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "capture_engine.h"
 #include "unit_state.h"
 #include "units_file.h"
 
@@ -27,6 +28,7 @@ struct DueSend {
   std::uint32_t address = 0;  // host byte order
   std::uint16_t port = 0;
   Command command = Command::ReadData;
+  std::int64_t atUs = 0;  // when it fell due
 };
 
 class PollEngine {
@@ -48,12 +50,15 @@ class PollEngine {
   // received, for its capture.
   bool IsZentap(std::size_t unit) const;
   std::optional<int> ReceivedConstellation(std::size_t unit, int demod) const;
+  // What a capture of the demodulator starts from: the family and the received constellation.
+  CaptureFacts FactsForCapture(std::size_t unit, int demod) const;
 
   // A new units file: units whose name, address and port stay keep their state and counters.
   void Reconfigure(ExporterConfig config, std::int64_t nowUs);
 
   const ExporterConfig& Config() const { return config_; }
-  std::uint64_t DroppedDatagrams() const { return dropped_; }
+  std::uint64_t DroppedDatagrams() const;
+  const DropCounts& DroppedByReason() const { return dropped_; }
   // The state of every unit, in file order; call under the same lock as the other calls.
   const std::vector<UnitSnapshot>& Units() const { return snapshots_; }
 
@@ -68,6 +73,8 @@ class PollEngine {
     std::array<monitoring::CoverageCounter, 4> coverage;
     // TPS constellation codes of the last answered poll, while TPS was locked.
     std::array<std::optional<int>, 4> constellation{};
+    // Totals before the last change of interval, which restarts the counters' coverage.
+    std::array<monitoring::CoveredTime, 4> carried{};
     explicit Schedule(std::int64_t intervalMs)
         : coverage{monitoring::CoverageCounter(intervalMs), monitoring::CoverageCounter(intervalMs),
                    monitoring::CoverageCounter(intervalMs),
@@ -89,13 +96,14 @@ class PollEngine {
   void Finish(std::size_t unit, PollOutcome outcome, std::int64_t nowUs);
   void Record(std::size_t unit, const std::array<monitoring::LogRow, 4>& rows);
   void Rebuild(std::int64_t nowUs);
+  void Drop(DropReason reason) { ++dropped_[static_cast<std::size_t>(reason)]; }
 
   ExporterConfig config_;
   std::vector<UnitSnapshot> snapshots_;
   std::vector<Schedule> schedules_;
   std::unordered_map<std::uint64_t, std::size_t> bySource_;
   std::priority_queue<Wake, std::vector<Wake>, std::greater<>> wakes_;
-  std::uint64_t dropped_ = 0;
+  DropCounts dropped_{};
 };
 
 }  // namespace quadctl::exporter

@@ -18,6 +18,14 @@ enum class PollOutcome { Ok, NoAnswer, UnknownMessage, SendError };
 inline constexpr std::array<std::string_view, 4> kPollOutcomeNames = {
     "ok", "no_answer", "unknown_message", "send_error"};
 
+// Why a datagram on the controller port was dropped: from no unit in the file, the exporter's own
+// command looped back, after its exchange ended, too short to be stored, or a capture's stream
+// acknowledgement (the unit sends those to the controller port too).
+enum class DropReason { UnknownSource, OwnCommand, Late, Short, StreamReply };
+inline constexpr std::array<std::string_view, 5> kDropReasonNames = {
+    "unknown_source", "own_command", "late", "short", "stream_reply"};
+using DropCounts = std::array<std::uint64_t, kDropReasonNames.size()>;
+
 // Upper bounds in seconds; the last bucket (+Inf) is implicit. A reply after 500 ms is no answer.
 inline constexpr std::array<double, 9> kPollDurationBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01,
                                                                0.025,  0.05,  0.1,    0.25};
