@@ -30,12 +30,32 @@ sigset_t BlockSignals() {
 void ReloadUnits(const Options& options, bool loopbackOnly, UdpPoller& poller) {
   UnitsFileResult loaded = LoadUnitsFile(options.configFile, loopbackOnly);
   std::string error = loaded.error;
-  if (loaded.config) error = poller.Reload(std::move(*loaded.config));
+  std::string changes;
+  if (loaded.config) {
+    changes = DescribeUnitChanges(poller.Config(), *loaded.config);
+    error = poller.Reload(std::move(*loaded.config));
+  } else {
+    poller.ReloadFailed();
+  }
   if (error.empty()) {
-    std::cerr << "quadctl-exporter: reloaded " << options.configFile << "\n";
+    std::cerr << "quadctl-exporter: reloaded " << options.configFile << ": " << changes << "\n";
   } else {
     std::cerr << "quadctl-exporter: reload failed, keeping the previous units: " << error << "\n";
   }
+}
+
+// The HTTP server, or why it cannot listen (the server's own exception says nothing useful).
+std::unique_ptr<prometheus::Exposer> Listen(const std::string& address) {
+  std::string problem = ListenProblem(address);
+  if (problem.empty()) {
+    try {
+      return std::make_unique<prometheus::Exposer>(address, 2);
+    } catch (const std::exception&) {
+      problem = "the HTTP server did not start";
+    }
+  }
+  std::cerr << "quadctl-exporter: cannot listen on " << address << ": " << problem << "\n";
+  return nullptr;
 }
 
 int Serve(const Options& options, bool loopbackOnly, ExporterConfig config) {
@@ -46,15 +66,9 @@ int Serve(const Options& options, bool loopbackOnly, ExporterConfig config) {
     std::cerr << "quadctl-exporter: " << error << "\n";
     return 1;
   }
-  std::unique_ptr<prometheus::Exposer> exposer;
-  try {
-    exposer = std::make_unique<prometheus::Exposer>(options.listenAddress, 2);
-  } catch (const std::exception& e) {
-    std::cerr << "quadctl-exporter: cannot listen on " << options.listenAddress << ": " << e.what()
-              << "\n";
-    return 1;
-  }
-  auto collector = std::make_shared<SnapshotCollector>([&poller] { return poller.Snapshot(); });
+  std::unique_ptr<prometheus::Exposer> exposer = Listen(options.listenAddress);
+  if (!exposer) return 1;
+  auto collector = std::make_shared<SnapshotCollector>([&poller] { return poller.ScrapeState(); });
   exposer->RegisterCollectable(collector);
   std::cerr << "quadctl-exporter: polling " << unitCount << " units, serving http://"
             << options.listenAddress << "/metrics\n";

@@ -37,6 +37,11 @@ enum Family : std::size_t {
   kUnavailable,
   kDegraded,
   kMonitored,
+  kBuildInfo,
+  kReloadSuccessful,
+  kReloadSuccessTime,
+  kCapturesWaiting,
+  kDropped,
   kFamilyCount
 };
 
@@ -48,20 +53,21 @@ struct FamilyDefinition {
 
 constexpr FamilyDefinition kFamilies[kFamilyCount] = {
     {"quadctl_unit_up", "1 when the last poll got a valid Read Data reply", MetricType::Gauge},
-    {"quadctl_unit_info", "The unit's type, name and controller version", MetricType::Gauge},
+    {"quadctl_unit_info", "The unit's address, device type, name and controller version",
+     MetricType::Gauge},
     {"quadctl_unit_polls_total", "Read Data polls by outcome", MetricType::Counter},
     {"quadctl_unit_poll_duration_seconds", "Read Data poll, send to reply", MetricType::Histogram},
-    {"quadctl_demod_present", "1 when the demodulator answered", MetricType::Gauge},
+    {"quadctl_demod_present", "1 when the unit reports the demodulator present", MetricType::Gauge},
     {"quadctl_demod_powered", "1 when the demodulator is powered", MetricType::Gauge},
-    {"quadctl_demod_locked", "1 when time and frequency recovery are both locked",
+    {"quadctl_demod_locked", "1 when time and frequency recovery are both locked (Locked)",
      MetricType::Gauge},
     {"quadctl_demod_lock", "Each lock flag, 1 or 0", MetricType::Gauge},
-    {"quadctl_demod_snr_db", "S/N estimate in dB", MetricType::Gauge},
+    {"quadctl_demod_snr_db", "Estimated S/N in dB", MetricType::Gauge},
     {"quadctl_demod_digital_gain_db", "Digital gain in dB", MetricType::Gauge},
     {"quadctl_demod_frequency_error_hz", "Frequency error in Hz", MetricType::Gauge},
     {"quadctl_demod_time_error_ppm", "Time error in ppm", MetricType::Gauge},
-    {"quadctl_demod_ber_viterbi", "BER after Viterbi (v)", MetricType::Gauge},
-    {"quadctl_demod_ber_reed_solomon", "BER before Reed-Solomon (r)", MetricType::Gauge},
+    {"quadctl_demod_ber_viterbi", "BER before Viterbi decoding (v)", MetricType::Gauge},
+    {"quadctl_demod_ber_reed_solomon", "BER before Reed-Solomon decoding (r)", MetricType::Gauge},
     {"quadctl_demod_frequency_hz", "Read-back input frequency in Hz", MetricType::Gauge},
     {"quadctl_demod_tps_info", "Received TPS, while the TPS decoder is locked", MetricType::Gauge},
     {"quadctl_demod_tps_mismatch", "1 when received TPS differs from the programmed settings",
@@ -73,6 +79,17 @@ constexpr FamilyDefinition kFamilies[kFamilyCount] = {
     {"quadctl_demod_degraded_seconds_total",
      "Seconds the demodulator was available with r above the QEF limit", MetricType::Counter},
     {"quadctl_demod_monitored_seconds_total", "Seconds covered by readings", MetricType::Counter},
+    {"quadctl_exporter_build_info", "1, labelled with the exporter's version", MetricType::Gauge},
+    {"quadctl_exporter_config_last_reload_successful",
+     "1 when the last reading of the units file was taken, 0 when it was refused",
+     MetricType::Gauge},
+    {"quadctl_exporter_config_last_reload_success_timestamp_seconds",
+     "When the units file in use was read, in Unix seconds", MetricType::Gauge},
+    {"quadctl_exporter_captures_waiting", "Demodulators waiting for their capture",
+     MetricType::Gauge},
+    {"quadctl_exporter_dropped_datagrams_total",
+     "Datagrams on the controller port that answered no pending poll, by reason",
+     MetricType::Counter},
 };
 
 constexpr const char* kStageNames[] = {"tps_decoder", "time_recovery", "frequency_recovery",
@@ -171,7 +188,7 @@ void AddMeasurements(Exposition& out, const Labels& labels, const monitoring::Lo
     tps.push_back({"code_rate_lp", row.codeRateLp.value_or("")});
     tps.push_back({"guard_interval", row.guardInterval.value_or("")});
     tps.push_back({"transmission_mode", row.transmissionMode.value_or("")});
-    tps.push_back({"hierarchy", row.hierarchy.value_or("")});
+    // No hierarchy: where the unit puts the received hierarchy bits is not known.
     out.Gauge(kTpsInfo, std::move(tps), 1);
   }
   out.Gauge(kTpsMismatch, labels, row.tpsMismatch && !row.tpsMismatch->empty() ? 1 : 0);
@@ -195,14 +212,27 @@ void AddDemods(Exposition& out, const UnitSnapshot& unit) {
   }
 }
 
+void AddExporter(Exposition& out, const ExporterStatus& status) {
+  out.Gauge(kBuildInfo, {{"version", QUADCTL_VERSION}}, 1);
+  out.Gauge(kReloadSuccessful, {}, status.lastReloadSuccessful ? 1 : 0);
+  out.Gauge(kReloadSuccessTime, {}, status.lastReloadSuccessSeconds);
+  out.Gauge(kCapturesWaiting, {}, static_cast<double>(status.capturesWaiting));
+  for (std::size_t i = 0; i < kDropReasonNames.size(); ++i) {
+    out.Counter(kDropped, {{"reason", std::string(kDropReasonNames[i])}},
+                static_cast<double>(status.dropped[i]));
+  }
+}
+
 }  // namespace
 
-std::vector<MetricFamily> BuildMetricFamilies(const std::vector<UnitSnapshot>& units) {
+std::vector<MetricFamily> BuildMetricFamilies(const std::vector<UnitSnapshot>& units,
+                                              const ExporterStatus& exporter) {
   Exposition out;
   for (const UnitSnapshot& unit : units) {
     AddUnit(out, unit);
     AddDemods(out, unit);
   }
+  AddExporter(out, exporter);
   return out.Take();
 }
 

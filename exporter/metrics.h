@@ -5,6 +5,7 @@
 #include <prometheus/collectable.h>
 #include <prometheus/metric_family.h>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -12,18 +13,32 @@
 
 namespace quadctl::exporter {
 
-std::vector<prometheus::MetricFamily> BuildMetricFamilies(const std::vector<UnitSnapshot>& units);
+// The exporter's own state, beside its units'.
+struct ExporterStatus {
+  std::size_t capturesWaiting = 0;
+  DropCounts dropped{};
+  bool lastReloadSuccessful = true;
+  double lastReloadSuccessSeconds = 0;  // Unix time of the last units file taken, at start too
+};
+
+struct Scrape {
+  std::vector<UnitSnapshot> units;
+  ExporterStatus exporter;
+};
+
+std::vector<prometheus::MetricFamily> BuildMetricFamilies(const std::vector<UnitSnapshot>& units,
+                                                          const ExporterStatus& exporter = {});
 
 class SnapshotCollector : public prometheus::Collectable {
  public:
-  explicit SnapshotCollector(std::function<std::vector<UnitSnapshot>()> source)
-      : source_(std::move(source)) {}
+  explicit SnapshotCollector(std::function<Scrape()> source) : source_(std::move(source)) {}
   std::vector<prometheus::MetricFamily> Collect() const override {
-    return BuildMetricFamilies(source_());
+    const Scrape scrape = source_();
+    return BuildMetricFamilies(scrape.units, scrape.exporter);
   }
 
  private:
-  std::function<std::vector<UnitSnapshot>()> source_;
+  std::function<Scrape()> source_;
 };
 
 }  // namespace quadctl::exporter

@@ -1,5 +1,11 @@
 #include "options.h"
 
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 namespace quadctl::exporter {
@@ -25,7 +31,48 @@ bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string
   return true;
 }
 
+// Host and port of a listen address; no host means every address.
+bool SplitListenAddress(const std::string& address, std::string& host, std::string& port) {
+  const std::size_t colon = address.rfind(':');
+  host = colon == std::string::npos ? "" : address.substr(0, colon);
+  port = colon == std::string::npos ? address : address.substr(colon + 1);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  return !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string BindProblem(const addrinfo& a) {
+  const int fd = socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC, a.ai_protocol);
+  if (fd < 0) return std::strerror(errno);
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);  // as the HTTP server does
+  std::string problem;
+  if (bind(fd, a.ai_addr, a.ai_addrlen) != 0 || listen(fd, 1) != 0) problem = std::strerror(errno);
+  close(fd);
+  return problem;
+}
+
 }  // namespace
+
+std::string ListenProblem(const std::string& address) {
+  std::string host;
+  std::string port;
+  if (!SplitListenAddress(address, host, port)) return "not a port, nor HOST:PORT";
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (const int e =
+          getaddrinfo(host.empty() ? nullptr : host.c_str(), port.c_str(), &hints, &found);
+      e != 0) {
+    return gai_strerror(e);
+  }
+  const std::string problem = BindProblem(*found);
+  freeaddrinfo(found);
+  return problem;
+}
 
 OptionsResult ParseOptions(const std::vector<std::string>& args) {
   OptionsResult result;

@@ -23,6 +23,10 @@ struct OptionsResult {
 
 // "--flag=value" or "--flag value".
 OptionsResult ParseOptions(const std::vector<std::string>& args);
+// Why the HTTP server cannot listen on address ("HOST:PORT", "[IPV6]:PORT" or "PORT"), found by
+// binding it as the server would: "Address already in use", say. Empty when it can.
+std::string ListenProblem(const std::string& address);
+
 std::string HelpText();
 std::string VersionText();
 

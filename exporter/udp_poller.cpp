@@ -12,8 +12,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "link/protocol.h"
+#include "send_batch.h"
 
 namespace quadctl::exporter {
 
@@ -91,7 +93,9 @@ std::string UdpPoller::Start(ExporterConfig config) {
   wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   buffers_ = std::make_unique<Buffers>();
   batched_ = IsBusy(config);
-  if (error = OpenSampleSocket(config); !error.empty()) return error;
+  samples_ = SampleSocketFor(config, error);
+  if (!error.empty()) return error;
+  lastReloadSeconds_ = static_cast<double>(RealtimeUs()) / 1e6;
   captures_ = std::make_unique<CaptureEngine>(config, MonotonicUs());
   engine_ = std::make_unique<PollEngine>(std::move(config), MonotonicUs());
   thread_ = std::thread([this] { Run(); });
@@ -100,20 +104,42 @@ std::string UdpPoller::Start(ExporterConfig config) {
 
 std::string UdpPoller::Reload(ExporterConfig config) {
   std::lock_guard lock(mutex_);
+  std::string error;
+  int fd = socket_;
   if (config.controllerPort != engine_->Config().controllerPort) {
-    std::string error;
-    const int fd = BindUdpPort(config.controllerPort, loopbackOnly_, error);
-    if (fd < 0) return error;
-    close(socket_);  // the poller thread waits on it only under this lock's protection
+    fd = BindUdpPort(config.controllerPort, loopbackOnly_, error);
+  }
+  const int samples = fd < 0 ? -1 : SampleSocketFor(config, error);
+  if (!error.empty()) {
+    if (fd >= 0 && fd != socket_) close(fd);
+    lastReloadOk_ = false;
+    return error;
+  }
+  // From the port the unit knows, before its unit may leave the file: a unit left streaming
+  // keeps its output moved.
+  SendCaptureMessages(captures_->Abandon());
+  if (fd != socket_) {
+    Retire(socket_);
     socket_ = fd;
   }
-  if (const std::string error = OpenSampleSocket(config); !error.empty()) return error;
+  if (samples != samples_) {
+    Retire(samples_);
+    samples_ = samples;
+  }
+  deferred_.clear();  // their unit numbers belong to the old file
   batched_ = IsBusy(config);
   captures_ = std::make_unique<CaptureEngine>(config, MonotonicUs());
   engine_->Reconfigure(std::move(config), MonotonicUs());
+  lastReloadOk_ = true;
+  lastReloadSeconds_ = static_cast<double>(RealtimeUs()) / 1e6;
   const std::uint64_t one = 1;
   [[maybe_unused]] const auto n = write(wake_, &one, sizeof one);
   return {};
+}
+
+void UdpPoller::ReloadFailed() {
+  std::lock_guard lock(mutex_);
+  lastReloadOk_ = false;
 }
 
 void UdpPoller::Stop() {
@@ -122,9 +148,18 @@ void UdpPoller::Stop() {
   const std::uint64_t one = 1;
   [[maybe_unused]] const auto n = write(wake_, &one, sizeof one);
   thread_.join();
+  std::lock_guard lock(mutex_);
+  SendCaptureMessages(captures_->Abandon());
+  CloseRetired();
   close(socket_);
   close(wake_);
   if (samples_ >= 0) close(samples_);
+  socket_ = wake_ = samples_ = -1;
+}
+
+ExporterConfig UdpPoller::Config() const {
+  std::lock_guard lock(mutex_);
+  return engine_ ? engine_->Config() : ExporterConfig{};
 }
 
 std::vector<UnitSnapshot> UdpPoller::Snapshot() const {
@@ -132,33 +167,53 @@ std::vector<UnitSnapshot> UdpPoller::Snapshot() const {
   return engine_ ? engine_->Units() : std::vector<UnitSnapshot>{};
 }
 
+Scrape UdpPoller::ScrapeState() const {
+  std::lock_guard lock(mutex_);
+  Scrape scrape;
+  if (!engine_) return scrape;
+  scrape.units = engine_->Units();
+  scrape.exporter.capturesWaiting = captures_->Waiting();
+  scrape.exporter.dropped = engine_->DroppedByReason();
+  scrape.exporter.lastReloadSuccessful = lastReloadOk_;
+  scrape.exporter.lastReloadSuccessSeconds = lastReloadSeconds_;
+  return scrape;
+}
+
 std::uint64_t UdpPoller::DroppedDatagrams() const {
   std::lock_guard lock(mutex_);
   return engine_ ? engine_->DroppedDatagrams() : 0;
 }
 
-std::string UdpPoller::OpenSampleSocket(const ExporterConfig& config) {
+// The sample socket a units file needs: none when nothing is captured, the open one while its
+// port stays, else a new one (-1 and error when it cannot be bound).
+int UdpPoller::SampleSocketFor(const ExporterConfig& config, std::string& error) {
   const bool wanted =
       std::ranges::any_of(config.units, [](const UnitConfig& u) { return !u.capture.empty(); });
-  const std::uint16_t port = config.tsPort;
-  const bool same = samples_ >= 0 && engine_ && engine_->Config().tsPort == port;
-  if (!wanted || !same) {
-    if (samples_ >= 0) close(samples_);
-    samples_ = -1;
-  }
-  if (!wanted || samples_ >= 0) return {};
-  std::string error;
-  samples_ = BindUdpPort(port, loopbackOnly_, error);
-  return samples_ >= 0 ? std::string{} : error;
+  if (!wanted) return -1;
+  if (samples_ >= 0 && engine_ && engine_->Config().tsPort == config.tsPort) return samples_;
+  return BindUdpPort(config.tsPort, loopbackOnly_, error);
+}
+
+void UdpPoller::Retire(int fd) {
+  if (fd >= 0) retired_.push_back(fd);
+}
+
+void UdpPoller::CloseRetired() {
+  for (const int fd : retired_) close(fd);
+  retired_.clear();
 }
 
 void UdpPoller::Run() {
   // Replies first: one that came within its time is taken before its time-out is looked at.
   while (!stop_) {
+    {
+      std::lock_guard lock(mutex_);
+      CloseRetired();  // no wait of this thread is on them any more
+    }
     ReceiveAll();
     ReceiveSamples();
     SendDue(MonotonicUs());
-    SendCaptureMessages(MonotonicUs());
+    RunCaptures(MonotonicUs());
     Wait(MonotonicUs());
   }
 }
@@ -178,18 +233,20 @@ void UdpPoller::ReceiveSamples() {
   }
 }
 
-void UdpPoller::SendCaptureMessages(std::int64_t nowUs) {
+void UdpPoller::RunCaptures(std::int64_t nowUs) {
   std::lock_guard lock(mutex_);
   if (!captures_->Enabled()) return;
-  const auto facts = [this](std::size_t unit, int demod) {
-    CaptureFacts f;
-    f.zentap = engine_->IsZentap(unit);
-    if (const std::optional<int> received = engine_->ReceivedConstellation(unit, demod)) {
-      f.mask = MaskForConstellation(*received);
-    }
-    return f;
-  };
-  for (const CaptureMessage& m : captures_->TakeDue(nowUs, facts)) {
+  SendCaptureMessages(captures_->TakeDue(nowUs, [this](std::size_t unit, int demod) {
+    return engine_->FactsForCapture(unit, demod);
+  }));
+  for (const CaptureResult& r : captures_->TakeResults()) {
+    engine_->RecordCapture(r.unit, r.demod, r.error.mer_db);
+  }
+}
+
+// Under the lock.
+void UdpPoller::SendCaptureMessages(const std::vector<CaptureMessage>& messages) {
+  for (const CaptureMessage& m : messages) {
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(m.port);
@@ -197,16 +254,22 @@ void UdpPoller::SendCaptureMessages(std::int64_t nowUs) {
     sendto(socket_, m.bytes.data(), m.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to),
            sizeof to);
   }
-  for (const CaptureResult& r : captures_->TakeResults()) {
-    engine_->RecordCapture(r.unit, r.demod, r.error.mer_db);
-  }
 }
 
 void UdpPoller::SendDue(std::int64_t nowUs) {
+  std::lock_guard lock(mutex_);
+  std::vector<DueSend> due = std::exchange(deferred_, {});
+  // Held back longer than a reply may take, their exchange has ended in the engine already.
+  std::erase_if(due, [nowUs](const DueSend& d) { return nowUs - d.atUs > kReplyTimeoutUs; });
+  const std::vector<DueSend> fresh = engine_->TakeDue(nowUs);
+  due.insert(due.end(), fresh.begin(), fresh.end());
+  SendBatch(due, nowUs);
+}
+
+// Under the lock; what the kernel cannot take now goes to deferred_.
+void UdpPoller::SendBatch(const std::vector<DueSend>& due, std::int64_t nowUs) {
   static const Bytes query = BuildQuery();
   static const Bytes read = BuildReadData();
-  std::lock_guard lock(mutex_);
-  const std::vector<DueSend> due = engine_->TakeDue(nowUs);
   for (std::size_t first = 0; first < due.size(); first += kBatch) {
     const std::size_t count = std::min(kBatch, due.size() - first);
     std::array<mmsghdr, kBatch> messages{};
@@ -224,17 +287,17 @@ void UdpPoller::SendDue(std::int64_t nowUs) {
       messages[i].msg_hdr.msg_name = &targets[i];
       messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
     }
-    // sendmmsg stops at the first datagram that fails; that one fails, the rest are retried.
-    std::size_t done = 0;
-    while (done < count) {
-      const int n =
-          sendmmsg(socket_, messages.data() + done, static_cast<unsigned>(count - done), 0);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-        continue;
-      }
-      engine_->SendFailed(due[first + done].unit, nowUs);
-      ++done;
+    const std::size_t dealt = SendInOrder(
+        count,
+        [&](std::size_t from) {
+          const int n =
+              sendmmsg(socket_, messages.data() + from, static_cast<unsigned>(count - from), 0);
+          return n >= 0 ? n : -errno;
+        },
+        [&](std::size_t index) { engine_->SendFailed(due[first + index].unit, nowUs); });
+    if (dealt < count) {
+      deferred_.assign(due.begin() + static_cast<std::ptrdiff_t>(first + dealt), due.end());
+      return;
     }
   }
 }
@@ -244,8 +307,10 @@ void UdpPoller::Wait(std::int64_t nowUs) {
   int fd;
   int samples;
   {
+    // The sockets are closed only by this thread (CloseRetired), so they stay open in the wait.
     std::lock_guard lock(mutex_);
     wakeUs = std::min(engine_->NextWakeUs(), captures_->NextWakeUs());
+    if (!deferred_.empty()) wakeUs = std::min(wakeUs, nowUs + kTickUs);
     fd = socket_;
     samples = samples_;
   }

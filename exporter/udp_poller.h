@@ -1,6 +1,7 @@
 // Runs the poll engine on its own thread over one UDP socket bound to the controller port. The
 // HTTP side only takes snapshots, under a lock the poller holds for microseconds at a time, so
-// slow or many scrapers never delay a poll.
+// slow or many scrapers never delay a poll. The poller waits on its sockets outside that lock, so
+// a socket a reload replaces is closed by the poller thread itself, once it has left the wait.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 
 #include "capture_engine.h"
 #include "link/protocol.h"
+#include "metrics.h"
 #include "poll_engine.h"
 
 namespace quadctl::exporter {
@@ -29,10 +31,16 @@ class UdpPoller {
   // Binds the controller port and starts polling; an error text when the port cannot be bound.
   std::string Start(ExporterConfig config);
   // Takes a new units file; an error text (and the old file kept) when its port cannot be bound.
+  // A running capture is ended with its stream stop first.
   std::string Reload(ExporterConfig config);
+  // A units file that could not be read or was refused, for the reload metrics.
+  void ReloadFailed();
+  // Ends polling; a running capture is ended with its stream stop.
   void Stop();
 
+  ExporterConfig Config() const;
   std::vector<UnitSnapshot> Snapshot() const;
+  Scrape ScrapeState() const;
   std::uint64_t DroppedDatagrams() const;
 
  private:
@@ -40,8 +48,12 @@ class UdpPoller {
   void SendDue(std::int64_t nowUs);
   void ReceiveAll();
   void ReceiveSamples();
-  void SendCaptureMessages(std::int64_t nowUs);
-  std::string OpenSampleSocket(const ExporterConfig& config);
+  void RunCaptures(std::int64_t nowUs);
+  void SendCaptureMessages(const std::vector<CaptureMessage>& messages);
+  void SendBatch(const std::vector<DueSend>& due, std::int64_t nowUs);
+  int SampleSocketFor(const ExporterConfig& config, std::string& error);
+  void Retire(int fd);
+  void CloseRetired();
   void Wait(std::int64_t nowUs);
 
   static constexpr std::size_t kBatch = 64;
@@ -57,7 +69,12 @@ class UdpPoller {
   mutable std::mutex mutex_;
   std::unique_ptr<PollEngine> engine_;
   std::unique_ptr<CaptureEngine> captures_;
-  int samples_ = -1;  // the sample port, open only while some unit is captured
+  int samples_ = -1;          // the sample port, open only while some unit is captured
+  std::vector<int> retired_;  // replaced sockets, closed by the poller thread after its wait
+  // Commands the kernel could not take (a full send buffer), sent at the next tick.
+  std::vector<DueSend> deferred_;
+  bool lastReloadOk_ = true;
+  double lastReloadSeconds_ = 0;
   std::thread thread_;
 };
 
