@@ -1,4 +1,5 @@
-// quadctl-cli monitor's captures, with hooks standing in for the unit, the clocks and the loop.
+// quadctl-cli monitor's captures and summary, with hooks standing in for the unit, the clocks and
+// the loop.
 #include "link/qt/cli_monitor.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,70 @@ TEST(MonitorCaptures, EachCaptureIntervalTheChosenDemodulatorsGetTheirFiguresOnT
             std::string::npos)
       << err.str();
   std::filesystem::remove_all(dir);
+}
+
+struct MonitorSummary : ::testing::Test {
+  std::string dir = (std::filesystem::temp_directory_path() /
+                     ("quadctl_monitor_" +
+                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                        .string();
+  std::ostringstream text, json, err;
+
+  void SetUp() override { std::filesystem::remove_all(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // Three one-second reads giving `outcomes` in turn, with or without --json.
+  void Run(std::vector<OutcomeKind> outcomes, bool asJson) {
+    CliCommand c;
+    c.kind = CliCommandKind::Monitor;
+    c.durationSeconds = 3;
+    c.logDir = dir;
+    c.json = asJson;
+    std::int64_t elapsed = 0;
+    std::size_t next = 0;
+    const MonitorHooks hooks{.read =
+                                 [&] {
+                                   Outcome o = Read();
+                                   o.kind = outcomes.at(next++);
+                                   if (o.kind != OutcomeKind::Ok) o.read.reset();
+                                   return std::optional<Outcome>(o);
+                                 },
+                             .capture = {},
+                             .pause = [&](std::int64_t ms) { elapsed += ms; },
+                             .interrupted = [] { return false; },
+                             .utcNowMs = [&] { return kStartUtcMs + elapsed; },
+                             .elapsedMs = [&] { return elapsed; }};
+    RunMonitor(c, "127.0.0.2", hooks, text, json, err);
+  }
+};
+
+TEST_F(MonitorSummary, NamesOnlyTheLogsItWrote) {
+  // Steady readings give no event, so no event log is written.
+  Run({OutcomeKind::Ok, OutcomeKind::Ok, OutcomeKind::Ok}, false);
+  EXPECT_NE(text.str().find("measurement log: " + dir + "/quadctl-127.0.0.2-2026-12-08.csv\n"),
+            std::string::npos)
+      << text.str();
+  EXPECT_NE(text.str().find("event log: none (no events)\n"), std::string::npos) << text.str();
+  EXPECT_FALSE(std::filesystem::exists(dir + "/quadctl-127.0.0.2-2026-12-08-events.jsonl"));
+}
+
+TEST_F(MonitorSummary, JsonEndsWithTheRunsObjectAfterTheEventLogsOwnLines) {
+  Run({OutcomeKind::Ok, OutcomeKind::NoAnswer, OutcomeKind::Ok}, true);
+  const std::string events = dir + "/quadctl-127.0.0.2-2026-12-08-events.jsonl";
+  std::vector<std::string> lines;
+  std::istringstream in(json.str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // The events as the event log has them, then the run's own object.
+  ASSERT_EQ(lines.size(), 3u) << json.str();
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), Lines(events));
+  EXPECT_EQ(lines[2].rfind("{\"ok\":false,\"command\":\"monitor\",\"outcome\":\"no_answer\","
+                           "\"unit\":\"127.0.0.2\",\"intervalSeconds\":1,\"reads\":3,"
+                           "\"failedReads\":1,\"demods\":[{\"demod\":1,",
+                           0),
+            0u)
+      << lines[2];
+  EXPECT_TRUE(lines[2].ends_with("\"eventLog\":\"" + events + "\",\"notWritten\":null}"))
+      << lines[2];
 }
 
 }  // namespace

@@ -76,6 +76,16 @@ TEST(CliOptions, JsonAfterCaptureIsThatCapturesOnly) {
   EXPECT_TRUE(o.commands[1].json);
 }
 
+TEST(CliOptions, JsonIsTakenAfterEveryCommand) {
+  for (const char* line :
+       {"query --json", "reset --json", "ts-off --json", "output 2 --json", "store --json",
+        "program --demod 1 --json", "read --json", "monitor --json", "report --log-dir x --json"}) {
+    const CliOptions o = ParseCliArguments(Split(line));
+    ASSERT_TRUE(o.error.empty()) << line << ": " << o.error;
+    EXPECT_TRUE(o.commands.back().json) << line;
+  }
+}
+
 TEST(CliOptions, MonitorCapturesChosenDemodulatorsEveryMinuteUnlessToldOtherwise) {
   const CliOptions o = ParseCliArguments(Split("monitor --capture 1,3 --capture-interval 5m"));
   EXPECT_EQ(o.commands[0].captureDemods, (std::vector<int>{1, 3}));
@@ -106,6 +116,15 @@ TEST(CliOptions, ReportReadsAFolderAloneInAUtcWindow) {
         "query report --log-dir x", "report --log-dir x read"}) {
     EXPECT_FALSE(ParseCliArguments(Split(line)).error.empty()) << line;
   }
+  // A window that ends before it begins, or where it begins, is a mix-up, not an empty report.
+  EXPECT_EQ(ParseCliArguments(Split("report --log-dir x --from 2026-12-08T07:00:00Z --to "
+                                    "2026-12-08T06:00:00Z"))
+                .error,
+            "--from 2026-12-08T07:00:00.000Z is not before --to 2026-12-08T06:00:00.000Z");
+  EXPECT_FALSE(ParseCliArguments(Split("report --log-dir x --from 2026-12-08 --to 2026-12-08"))
+                   .error.empty());
+  EXPECT_TRUE(ParseCliArguments(Split("report --log-dir x --from 2026-12-08 --to 2026-12-09"))
+                  .error.empty());
 }
 
 TEST(CliView, LabelsKeepTheirFinalValueAndPanelsAccumulate) {

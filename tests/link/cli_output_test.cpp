@@ -128,11 +128,24 @@ TEST(CliOutput, ReadGivesTheTpsMismatchOfEachDecodedDemodulator) {
   o.read->demods[1].tps.constellation = 2;
   o.read->demods[1].tps.hpCodeRate = 3;
   const std::string json = OutcomeJson(o, {});
-  EXPECT_TRUE(Has(json, "\"tpsMismatch\":[{\"field\":\"constellation\",\"received\":\"QPSK\","
-                        "\"programmed\":\"64QAM\"},{\"field\":\"hpCodeRate\",\"received\":"
-                        "\"HP 1/2\",\"programmed\":\"HP 5/6\"}]"))
+  EXPECT_TRUE(Has(json,
+                  "\"tpsMismatch\":[{\"field\":\"constellation\",\"received\":\"QPSK\","
+                  "\"programmed\":\"64QAM\"},{\"field\":\"hpCodeRate\",\"received\":"
+                  "\"HP 1/2\",\"programmed\":\"HP 5/6\"}]"))
       << json;
   EXPECT_TRUE(Has(json, "\"tpsMismatch\":[]")) << json;
+}
+
+TEST(CliOutput, ReadGivesTheReceivedGuardIntervalAndNoHierarchyWhileItsBitsAreUnknown) {
+  Outcome o;
+  o.cycle = CycleKind::Read;
+  o.read = ReadResult{};
+  o.read->demods[0] = LockedDemod(1);
+  o.read->demods[0].tps.guardInterval = 3;
+  o.read->demods[0].tps.hierarchy = 1;
+  const std::string json = OutcomeJson(o, {});
+  EXPECT_TRUE(Has(json, "\"tps\":{\"constellation\":0,\"guardInterval\":3,\"hierarchy\":null,"))
+      << json;
 }
 
 TEST(CliOutput, ReadDemodGivesTheWindowsBerFigures) {
@@ -158,6 +171,14 @@ TEST(CliOutput, ReadDemodGivesTheWindowsBerFigures) {
   o.read->demods[2].window->reedSolomonCount = 0;
   ber.AddSample(1e-4, 0);
   EXPECT_TRUE(Has(OutcomeJson(o, Extras(std::nullopt, nullptr, 3, &ber)), "\"reedSolomonBer\":0,"));
+
+  // Two counts are the least the window's min line shows as a figure, and so does the JSON.
+  quadctl::BerStatistics two;
+  two.AddSample(1e-4, 3);
+  two.AddSample(1e-4, 2);
+  EXPECT_NE(two.labels().label23, "Reed-S. BER min:   \t0.0 E-7");
+  EXPECT_TRUE(
+      Has(OutcomeJson(o, Extras(std::nullopt, nullptr, 3, &two)), "\"reedSolomonBerMin\":2e-07,"));
 
   std::ostringstream events;
   CliView view(events);

@@ -15,6 +15,7 @@ if(QUADCTL_WITH_QT AND TARGET quadctl-cli)
   quadctl_add_gtest(link_cli_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_options_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_output_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/cli_mer_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_monitor_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/cli_report_test.cpp
     LIBS quadctl_cli_core quadctl_link_qt
     LABELS link)
   target_compile_definitions(link_cli_test PRIVATE QT_NO_KEYWORDS)

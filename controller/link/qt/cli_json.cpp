@@ -77,9 +77,11 @@ std::string TpsMismatch(const DemodStatus& st) {
 
 void DecodedValues(std::ostringstream& o, const DemodStatus& st) {
   o << ",\"lockFlags\":" << int{st.lockFlags} << ",\"carrierOffsetCode\":" << st.carrierOffsetCode
-    << ",\"berEstimateCode\":" << st.berEstimateCode << ",\"snrDb\":" << Number(st.snrDb)
-    << ",\"tps\":{\"constellation\":" << st.tps.constellation
-    << ",\"guardInterval\":" << st.tps.guardInterval << ",\"hierarchy\":" << st.tps.hierarchy
+    << ",\"berEstimateCode\":" << st.berEstimateCode << ",\"snrDb\":" << Number(st.snrDb);
+  // Where the unit puts the received hierarchy is not known: the decoder reads it from the guard
+  // interval's bits, which would pass the guard's code off as a hierarchy.
+  o << ",\"tps\":{\"constellation\":" << st.tps.constellation
+    << ",\"guardInterval\":" << st.tps.guardInterval << ",\"hierarchy\":null"
     << ",\"mode8k\":" << Bool(st.tps.mode8k) << ",\"hpCodeRate\":" << st.tps.hpCodeRate
     << ",\"lpCodeRate\":" << st.tps.lpCodeRate << "}"
     << ",\"programmed\":" << Programmed(st.programmed) << ",\"tpsMismatch\":" << TpsMismatch(st)

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <sstream>
 
+#include "common/json_text.h"
 #include "link/qt/cli_mer.h"
 #include "monitoring/availability.h"
 #include "monitoring/event_log.h"
@@ -16,6 +19,15 @@ namespace {
 using monitoring::AvailabilityAccumulator;
 using monitoring::DemodAvailability;
 using monitoring::Event;
+
+// What the run did, for its summary.
+struct Tally {
+  int reads = 0;
+  int failedReads = 0;
+  std::optional<OutcomeKind> lastFailure;
+  std::int64_t rows = 0;    // recorded for the measurement log
+  std::int64_t events = 0;  // recorded for the event log
+};
 
 std::string Fixed(double value, int decimals) {
   char text[64];
@@ -47,9 +59,24 @@ std::string SnrText(const DemodAvailability& d) {
          Fixed(*d.snrDbMax, 1) + " dB";
 }
 
+// The log's file when this run wrote lines into it; empty when it wrote none, so that the
+// summary never names a file that is not there.
+std::optional<std::string> WrittenLog(const std::string& path, std::int64_t lines) {
+  std::error_code ec;
+  if (lines == 0 || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  return path;
+}
+
+std::string LogText(const std::optional<std::string>& path, std::int64_t lines,
+                    const char* nothing) {
+  if (path) return *path;
+  return lines == 0 ? std::string("none (") + nothing + ")" : std::string("none written");
+}
+
 void PrintSummary(std::ostream& out, const monitoring::Recorder& recorder,
-                  const AvailabilityAccumulator& accumulator, int reads, std::int64_t nowMs) {
-  out << "monitoring of " << recorder.unit() << " ended after " << reads << " reads\n";
+                  const AvailabilityAccumulator& accumulator, const Tally& tally,
+                  std::int64_t nowMs) {
+  out << "monitoring of " << recorder.unit() << " ended after " << tally.reads << " reads\n";
   out << "demod  monitored  unavailable  degraded  availability  lock losses  S/N min / median / "
          "max\n";
   for (const DemodAvailability& d : accumulator.Result().demods) {
@@ -59,10 +86,55 @@ void PrintSummary(std::ostream& out, const monitoring::Recorder& recorder,
         << Padded(percent ? Fixed(*percent, 3) + " %" : "-", 14)
         << Padded(std::to_string(d.lockLosses), 13) << SnrText(d) << '\n';
   }
-  out << "measurement log: " << recorder.csvPath(nowMs) << '\n'
-      << "event log: " << recorder.eventsPath(nowMs) << '\n';
+  out << "measurement log: "
+      << LogText(WrittenLog(recorder.csvPath(nowMs), tally.rows), tally.rows, "no reads") << '\n'
+      << "event log: "
+      << LogText(WrittenLog(recorder.eventsPath(nowMs), tally.events), tally.events, "no events")
+      << '\n';
   if (recorder.lastError()) out << "not written: " << recorder.lastError()->Text() << '\n';
   out << std::flush;
+}
+
+std::string JsonOrNull(const std::optional<std::string>& text) {
+  return text ? JsonString(*text) : std::string("null");
+}
+
+std::string DemodJson(const DemodAvailability& d) {
+  auto seconds = [](std::int64_t ms) { return Fixed(static_cast<double>(ms) / 1000.0, 3); };
+  auto optional = [](const std::optional<double>& v, int decimals) {
+    return v ? Fixed(*v, decimals) : std::string("null");
+  };
+  std::ostringstream o;
+  o << "{\"demod\":" << d.demod << ",\"monitoredSeconds\":" << seconds(d.monitoredMs)
+    << ",\"unavailableSeconds\":" << seconds(d.unavailableMs)
+    << ",\"degradedSeconds\":" << seconds(d.degradedMs)
+    << ",\"availabilityPercent\":" << optional(d.AvailabilityPercent(), 3)
+    << ",\"lockLosses\":" << d.lockLosses << ",\"snrDbMin\":" << optional(d.snrDbMin, 2)
+    << ",\"snrDbMedian\":" << optional(d.snrDbMedian, 2)
+    << ",\"snrDbMax\":" << optional(d.snrDbMax, 2) << "}";
+  return o.str();
+}
+
+// The summary as the run's own object after the events: ok while every read was answered,
+// else the outcome of the last read that failed.
+std::string SummaryJson(const CliCommand& c, const monitoring::Recorder& recorder,
+                        const AvailabilityAccumulator& accumulator, const Tally& tally,
+                        std::int64_t nowMs) {
+  const std::optional<std::string> error =
+      recorder.lastError() ? std::optional(recorder.lastError()->Text()) : std::nullopt;
+  std::ostringstream o;
+  o << "{\"ok\":" << (tally.lastFailure ? "false" : "true") << ",\"command\":\"monitor\""
+    << ",\"outcome\":\"" << OutcomeName(tally.lastFailure.value_or(OutcomeKind::Ok)) << "\""
+    << ",\"unit\":" << JsonString(recorder.unit()) << ",\"intervalSeconds\":" << c.intervalSeconds
+    << ",\"reads\":" << tally.reads << ",\"failedReads\":" << tally.failedReads << ",\"demods\":[";
+  const monitoring::AvailabilityResult result = accumulator.Result();
+  for (std::size_t i = 0; i < result.demods.size(); ++i) {
+    o << (i ? "," : "") << DemodJson(result.demods[i]);
+  }
+  o << "],\"measurementLog\":" << JsonOrNull(WrittenLog(recorder.csvPath(nowMs), tally.rows))
+    << ",\"eventLog\":" << JsonOrNull(WrittenLog(recorder.eventsPath(nowMs), tally.events))
+    << ",\"notWritten\":" << JsonOrNull(error) << "}";
+  return o.str();
 }
 
 void PrintEvents(const CliCommand& c, const std::vector<Event>& events, std::ostream& text,
@@ -126,11 +198,15 @@ void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks
        << std::endl;
   const std::int64_t captureIntervalMs = c.captureIntervalSeconds * 1000;
   std::int64_t nextCaptureMs = 0;
-  int reads = 0;
+  Tally tally;
   while (!hooks.interrupted() && (durationMs == 0 || hooks.elapsedMs() < durationMs)) {
     const std::optional<Outcome> outcome = hooks.read();
     if (!outcome) break;
-    ++reads;
+    ++tally.reads;
+    if (!outcome->ok()) {
+      ++tally.failedReads;
+      tally.lastFailure = outcome->kind;
+    }
     // The row's time is the read's, however long the captures after it take.
     const std::int64_t readUtcMs = hooks.utcNowMs();
     std::vector<monitoring::CaptureFigures> figures;
@@ -140,6 +216,8 @@ void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks
     }
     recorder.Record(*outcome, readUtcMs, figures);
     for (const monitoring::LogRow& row : recorder.rows()) accumulator.Add(row);
+    tally.rows += static_cast<std::int64_t>(recorder.rows().size());
+    tally.events += static_cast<std::int64_t>(recorder.events().size());
     PrintEvents(c, recorder.events(), text, json);
     // Each new reason once, not once a second; monitoring goes on either way.
     if (recorder.lastError() && recorder.lastError() != shownError) {
@@ -147,12 +225,14 @@ void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks
           << std::endl;
     }
     shownError = recorder.lastError();
-    std::int64_t next = static_cast<std::int64_t>(reads) * intervalMs;
+    std::int64_t next = static_cast<std::int64_t>(tally.reads) * intervalMs;
     if (durationMs != 0) next = std::min(next, durationMs);
     hooks.pause(next - hooks.elapsedMs());
   }
   recorder.Close();
-  PrintSummary(text, recorder, accumulator, reads, hooks.utcNowMs());
+  const std::int64_t endMs = hooks.utcNowMs();
+  PrintSummary(text, recorder, accumulator, tally, endMs);
+  if (c.json) json << SummaryJson(c, recorder, accumulator, tally, endMs) << std::endl;
 }
 
 }  // namespace quadctl::link

@@ -29,7 +29,8 @@ struct MonitorHooks {
 
 // Runs `monitor` on the unit at `unit` (its address) until the duration is over or a signal
 // came. Events go to `text` (or one JSON object each to `json` with --json), log write errors and
-// captures without figures to `err`; the summary goes to `text`.
+// captures without figures to `err`; the summary goes to `text`, with --json also as the run's
+// closing object to `json`.
 void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks& hooks,
                 std::ostream& text, std::ostream& json, std::ostream& err);
 

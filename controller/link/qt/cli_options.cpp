@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "monitoring/log_file.h"
 #include "monitoring/utc_time.h"
 
 namespace quadctl::link {
@@ -103,6 +104,13 @@ std::string ApplyCaptureOption(CliCommand& c, const std::string& name,
   return {};
 }
 
+// A window that ends where or before it begins holds no reading: the times were mixed up.
+std::string ReportWindowError(const CliCommand& c) {
+  if (!c.fromMs || !c.toMs || *c.fromMs < *c.toMs) return {};
+  return "--from " + monitoring::IsoUtcTime(*c.fromMs) + " is not before --to " +
+         monitoring::IsoUtcTime(*c.toMs);
+}
+
 std::optional<int> ToMask(const std::string& text) {
   if (text == "qpsk") return 0;
   if (text == "16qam") return 1;
@@ -129,7 +137,7 @@ std::string ApplyOption(CliCommand& c, const std::vector<std::string>& args, std
   if (monitor) {
     if (const std::string e = ApplyCaptureOption(c, name, value); e != "-") return e;
   }
-  if ((read || monitor || capture) && name == "--json") {
+  if (name == "--json") {
     c.json = true;
   } else if (read && name == "--count") {
     const auto v = value();
@@ -240,6 +248,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
     options.error = "report runs alone";
   } else if (report && options.commands.front().logDir.empty()) {
     options.error = "--log-dir is required";
+  } else if (report) {
+    options.error = ReportWindowError(options.commands.front());
   }
   if (options.commands.empty()) options.error = "no command given";
   return options;
@@ -311,16 +321,18 @@ Commands:
 Output: after each command, its status-line texts in order ("status: ...", "comment: ..." for
 a capture), each label it set with its final value ("type: ...", "name: ...",
 "controller: ...", "output: ..."), then the command's results.
---json (before the first command: every command; after read or capture: that command)
-prints one JSON object per command on one line (JSON Lines) with "command", "ok", "outcome",
-"status" and the command's own fields (README lists them with their units); the running text
-then goes to standard error.
+--json (before the first command: every command; after a command: that command) prints one
+JSON object per command on one line (JSON Lines) with "command", "ok", "outcome", "status" and
+the command's own fields (README lists them with their units); the running text then goes to
+standard error. monitor prints each event as the event log's object and ends with one object
+of its own; report prints one object.
 
 Exit status: 0 when every exchange succeeded, 1 when one failed (no answer, communication
 error, unknown message, a capture without samples; later commands are not run), 2 for a
 usage or settings error, 130 after SIGINT and 143 after SIGTERM (a running capture's stream
 is stopped first). monitor ends with 0 whatever its reads brought, after SIGINT or SIGTERM too.
-report: 0 when printed, 1 when the log folder cannot be read or the picture not written.
+report: 0 when printed, 1 when the log folder cannot be read, --unit A has no readings there
+or the picture is not written; 2 when --from is not before --to.
 
 Environment: QUADCTL_LOOPBACK_ONLY=1 refuses every destination outside 127.0.0.0/8 (a refused
 address is named on standard error).

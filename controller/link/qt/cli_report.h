@@ -18,8 +18,9 @@ using ReportPngWriter = std::function<std::optional<std::string>(
     const monitoring::ReportRequest& request, const monitoring::Report& report,
     const std::string& path)>;
 
-// Exit status: 0 the report was printed (and drawn), 1 the folder could not be read or the
-// picture not written. The report goes to `out`, errors to `err`.
+// Exit status: 0 the report was printed (and drawn), 1 the folder could not be read, the unit
+// asked for has no readings there or the picture was not written. The report goes to `out`
+// (with --json one object, also when it fails), errors to `err`.
 int RunReport(const CliCommand& c, const ReportPngWriter& writePng, std::ostream& out,
               std::ostream& err);
 
