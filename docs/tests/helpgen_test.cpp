@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <algorithm>
+#include <utility>
 
 #include "../helpgen/document_style.h"
 #include "../helpgen/help_book.h"
@@ -124,6 +129,91 @@ TEST_F(HelpgenTest, BookPagesAddUp) {
   EXPECT_FALSE(bad.ok);
   EXPECT_FALSE(bad.error.isEmpty());
 }
+
+#ifdef QUADCTL_HELP_SOURCES
+// The help documents as they are shipped: each is written in English and in Magyar line for line,
+// so a chapter, table row or picture added to one language only shows as a difference of shape.
+
+QString readHelp(const QString& name) {
+  QFile f(QStringLiteral(QUADCTL_HELP_SOURCES "/") + name);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+
+// What one line is: "h2" (a heading of level 2), "row3" (a table row of three cells), "img
+// FILE", "li", "ol", "fence", "code", "p" or "" (blank). The header is left out.
+QString lineShape(const QString& line, bool inCode) {
+  static const QRegularExpression heading(QStringLiteral("^(#+) "));
+  static const QRegularExpression codeSpan(QStringLiteral("`[^`]*`"));
+  static const QRegularExpression image(QStringLiteral(R"(^!\[[^\]]*\]\(([^)]+)\))"));
+  static const QRegularExpression numbered(QStringLiteral(R"(^\d+\. )"));
+  if (line.startsWith(QLatin1String("```"))) return QStringLiteral("fence");
+  if (inCode) return QStringLiteral("code");
+  if (const auto m = heading.match(line); m.hasMatch())
+    return QStringLiteral("h%1").arg(m.capturedLength(1));
+  if (line.startsWith(QLatin1Char('|')))
+    return QStringLiteral("row%1").arg(QString(line).remove(codeSpan).count(QLatin1Char('|')) - 1);
+  if (const auto m = image.match(line); m.hasMatch()) return "img " + m.captured(1);
+  if (line.startsWith(QLatin1String("- "))) return QStringLiteral("li");
+  if (numbered.match(line).hasMatch()) return QStringLiteral("ol");
+  return line.trimmed().isEmpty() ? QString() : QStringLiteral("p");
+}
+
+QStringList shapeOf(const QString& text) {
+  QStringList lines = text.split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.first() == QLatin1String("---")) {
+    const qsizetype end = lines.indexOf(QStringLiteral("---"), 1);
+    lines = lines.mid(end < 0 ? lines.size() : end + 1);
+  }
+  QStringList shape;
+  bool inCode = false;
+  for (const QString& line : lines) {
+    shape << lineShape(line, inCode);
+    if (shape.last() == QLatin1String("fence")) inCode = !inCode;
+  }
+  return shape;
+}
+
+const std::pair<const char*, const char*> kLanguagePairs[] = {
+    {"Ferolith_Helpa.md", "Ferolith_Helpm.md"}, {"Kestrune-a.md", "Kestrune-m.md"}};
+
+TEST(HelpSources, BothLanguagesHaveTheSameShape) {
+  for (const auto& [english, magyar] : kLanguagePairs) {
+    const QStringList a = shapeOf(readHelp(english));
+    const QStringList m = shapeOf(readHelp(magyar));
+    ASSERT_GT(a.size(), 100) << english;
+    for (qsizetype i = 0; i < std::min(a.size(), m.size()); ++i)
+      ASSERT_EQ(a[i].toStdString(), m[i].toStdString())
+          << english << " and " << magyar << ", body line " << i + 1;
+    EXPECT_EQ(a.size(), m.size()) << english << " and " << magyar;
+  }
+}
+
+TEST(HelpSources, EveryPictureExistsAndBothLanguagesShowIt) {
+  const QDir images(QStringLiteral(QUADCTL_HELP_IMAGES));
+  const auto exists = [&](const QString& name) { return images.exists(name); };
+  QSet<QString> english, magyar;
+  for (const auto& [a, m] : kLanguagePairs) {
+    for (const auto& [name, used] : {std::pair{a, &english}, std::pair{m, &magyar}}) {
+      const HelpSource src = parseHelpSource(readHelp(name), exists);
+      EXPECT_TRUE(src.imagesMissing.isEmpty())
+          << name
+          << " names a picture not in help/images: " << src.imagesMissing.join(' ').toStdString();
+      for (const QString& image : src.imagesUsed) used->insert(image);
+      const QString cover = src.meta.value(QStringLiteral("cover"));
+      EXPECT_TRUE(cover.isEmpty() || exists(cover)) << name;
+      used->insert(cover);
+    }
+  }
+  // A picture in the folder that no document shows is one the documents forgot.
+  const QStringList files = images.entryList({QStringLiteral("*.png")}, QDir::Files);
+  EXPECT_GE(files.size(), 6);
+  for (const QString& file : files) {
+    EXPECT_TRUE(english.contains(file)) << file.toStdString() << " is in no English document";
+    EXPECT_TRUE(magyar.contains(file)) << file.toStdString() << " is in no Magyar document";
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace helpgen

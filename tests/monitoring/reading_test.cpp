@@ -89,12 +89,16 @@ TEST(ReadingRows, FailedReadGivesFourBareRowsAndOtherCyclesNone) {
 }
 
 TEST(CsvLine, NumbersUseAPointWhateverTheLocale) {
-  // A locale with a decimal comma, where one exists on this machine.
+  // A locale with a decimal comma (scripts/setup-deps generates it). Without it the test would
+  // pass in the C locale whatever the writer does.
   const char* previous = std::setlocale(LC_ALL, nullptr);
   const std::string saved = previous ? previous : "C";
-  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+      << "the locale de_DE.UTF-8 is missing: run scripts/setup-deps";
+  const std::string decimalPoint = std::localeconv()->decimal_point;
   const std::string line = CsvLine(ReadingRows(GoodRead(), "127.0.0.2", kTime)[0]);
   std::setlocale(LC_ALL, saved.c_str());
+  ASSERT_EQ(decimalPoint, ",");
   EXPECT_EQ(line,
             "2026-12-08T09:58:01.250Z,127.0.0.2,1,ok,1,1,1,1,1,1,1,23.5,0.0025,0.0003,3000,-1.25,"
             "120,0.5,16QAM,2/3,h06,1/8,8k,alpha4,474000,,\n");

@@ -11,6 +11,8 @@ TEST(QtRegionalFormats, DatesAndTimesReadBackInEveryLocale) {
   const LocalDateTime saved{2026, 12, 7, 21, 5, 9, 0};
   const LocalDateTime epoch{};  // 30 December 1899, a never-programmed block
   for (const char* name : {"C", "en_US", "de_DE", "hu_HU", "ja_JP"}) {
+    // An unknown name falls back to the C locale, which would test C five times.
+    ASSERT_EQ(QLocale(name).name().toStdString(), name);
     const QtRegionalFormats formats{QLocale(name)};
     EXPECT_TRUE(formats.dateFormat().contains("yyyy")) << name;
     EXPECT_FALSE(formats.timeFormat().contains('t')) << name;
@@ -25,6 +27,7 @@ TEST(QtRegionalFormats, DatesAndTimesReadBackInEveryLocale) {
 }
 
 TEST(QtRegionalFormats, DecimalSeparatorFollowsTheLocale) {
+  ASSERT_EQ(QLocale("en_US").name().toStdString(), "en_US");
   EXPECT_EQ(QtRegionalFormats(QLocale("en_US")).DecimalSeparator(), '.');
   EXPECT_EQ(QtRegionalFormats(QLocale("de_DE")).DecimalSeparator(), ',');
 }
