@@ -14,6 +14,12 @@ constexpr double kSnrLowDb = -10.0;
 constexpr double kSnrHighDb = 60.0;
 constexpr double kSnrBinsPerDb = 100.0;
 
+double NthValue(std::vector<double> values, std::uint64_t rank) {
+  const auto nth = values.begin() + static_cast<std::ptrdiff_t>(rank);
+  std::nth_element(values.begin(), nth, values.end());
+  return *nth;
+}
+
 }  // namespace
 
 std::optional<double> DemodAvailability::AvailabilityPercent() const {
@@ -26,16 +32,22 @@ SnrHistogram::SnrHistogram()
 
 void SnrHistogram::Add(double snrDb) {
   if (!std::isfinite(snrDb)) return;
-  const double clamped = std::clamp(snrDb, kSnrLowDb, kSnrHighDb);
-  const auto bin = static_cast<std::size_t>(std::llround((clamped - kSnrLowDb) * kSnrBinsPerDb));
-  ++bins_[std::min(bin, bins_.size() - 1)];
+  if (snrDb < kSnrLowDb) {
+    below_.push_back(snrDb);
+  } else if (snrDb > kSnrHighDb) {
+    above_.push_back(snrDb);
+  } else {
+    const auto bin = static_cast<std::size_t>(std::llround((snrDb - kSnrLowDb) * kSnrBinsPerDb));
+    ++bins_[std::min(bin, bins_.size() - 1)];
+  }
   ++count_;
   min_ = min_ ? std::min(*min_, snrDb) : snrDb;
   max_ = max_ ? std::max(*max_, snrDb) : snrDb;
 }
 
 double SnrHistogram::ValueAt(std::uint64_t rank) const {
-  std::uint64_t seen = 0;
+  if (rank < below_.size()) return NthValue(below_, rank);
+  std::uint64_t seen = below_.size();
   for (std::size_t i = 0; i < bins_.size(); ++i) {
     seen += bins_[i];
     if (seen > rank) {
@@ -43,7 +55,7 @@ double SnrHistogram::ValueAt(std::uint64_t rank) const {
       return std::clamp(value, *min_, *max_);
     }
   }
-  return *max_;
+  return NthValue(above_, rank - seen);
 }
 
 std::optional<double> SnrHistogram::Median() const {

@@ -34,8 +34,10 @@ struct AvailabilityResult {
   std::array<DemodAvailability, 4> demods;  // demodulators 1..4 in order
 };
 
-// S/N values in 0.01 dB bins, so a week of readings takes fixed memory; the median is exact for
-// values logged with two decimals. Values outside the bins count at the nearest end.
+// S/N values in 0.01 dB bins from -10 to 60 dB, so a week of readings takes fixed memory: the
+// median is taken in 0.01 dB steps, exact for values logged with two decimals. The few values
+// outside the bins (the unit gives 0 to 24.1 dB; a log may hold anything) are kept as they are,
+// so they neither pile up at an end nor move the median.
 class SnrHistogram {
  public:
   SnrHistogram();
@@ -48,6 +50,8 @@ class SnrHistogram {
   double ValueAt(std::uint64_t rank) const;  // the rank-th smallest value (0-based), binned
 
   std::vector<std::uint32_t> bins_;
+  std::vector<double> below_;
+  std::vector<double> above_;
   std::uint64_t count_ = 0;
   std::optional<double> min_;
   std::optional<double> max_;

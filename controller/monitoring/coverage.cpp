@@ -33,6 +33,10 @@ CoverStep Cover(std::int64_t previousMs, std::int64_t nextMs, std::int64_t inter
   return {std::min(delta, cap), delta > cap};
 }
 
+bool CoversUpTo(std::int64_t previousMs, std::int64_t nextMs, std::int64_t intervalMs) {
+  return nextMs >= previousMs && !Cover(previousMs, nextMs, intervalMs).gapFollows;
+}
+
 CoverageCounter::CoverageCounter(std::int64_t intervalMs) : intervalMs_(intervalMs) {}
 
 void CoverageCounter::Add(std::int64_t timeMs, bool unavailable, bool degraded) {

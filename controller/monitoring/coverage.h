@@ -20,6 +20,9 @@ struct CoverStep {
   bool gapFollows = false;  // the rest of a longer gap is not monitored
 };
 CoverStep Cover(std::int64_t previousMs, std::int64_t nextMs, std::int64_t intervalMs);
+// Whether the reading at previousMs covers all the time up to nextMs: no gap that is not
+// monitored lies between, and the clock did not step back.
+bool CoversUpTo(std::int64_t previousMs, std::int64_t nextMs, std::int64_t intervalMs);
 
 struct CoveredTime {
   std::int64_t monitoredMs = 0;

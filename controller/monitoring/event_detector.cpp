@@ -80,7 +80,9 @@ std::optional<std::string> TpsJson(const LogRow& row) {
   std::string out = "{";
   for (const auto& [key, value] : parts) {
     if (out.size() > 1) out += ',';
-    out += JsonString(key) + ':' + JsonString(value->value_or(""));
+    // A field the reading does not give (the hierarchy) is null, never an empty text that
+    // would read as a value.
+    out += JsonString(key) + ':' + (*value ? JsonString(**value) : std::string("null"));
   }
   return out + '}';
 }

@@ -43,7 +43,8 @@ class EventDetector {
   std::array<DemodState, 4> demods_{};
 };
 
-// The JSON object of a row's TPS ({"constellation":"64QAM",...}); nullopt while TPS is unlocked.
+// The JSON object of a row's TPS ({"constellation":"64QAM",...,"hierarchy":null}); nullopt while
+// TPS is unlocked.
 std::optional<std::string> TpsJson(const LogRow& row);
 // The JSON list of differing TPS fields ([{"field":..,"received":..,"programmed":..}]).
 std::string TpsMismatchJson(const std::vector<TpsDifference>& differences);

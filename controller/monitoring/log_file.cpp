@@ -52,6 +52,15 @@ bool BeginsWith(const std::string& path, const std::string& header) {
   return in.read(first.data(), static_cast<std::streamsize>(first.size())) && first == header;
 }
 
+// Whether the file at `path` ends in the middle of a line: a run that crashed while writing it.
+bool EndsInsideALine(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in || in.tellg() <= 0) return false;
+  in.seekg(-1, std::ios::end);
+  char last = '\n';
+  return in.get(last) && last != '\n';
+}
+
 }  // namespace
 
 std::string IsoUtcTime(std::int64_t utcMs) {
@@ -99,14 +108,18 @@ std::optional<WriteError> DailyFile::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return WriteError{path, std::strerror(errno)};
   fd_ = fd;
-  // A new or empty file gets the header first; a file an earlier version began with other
+  // A cut last line is ended first, so that the next line is not taken as its rest and lost with
+  // it. A new or empty file gets the header first; a file an earlier version began with other
   // columns gets it again, so that a reader takes the lines after it by this version's columns.
+  std::string lead = EndsInsideALine(path) ? "\n" : "";
   if (!header_.empty() && (::lseek(fd_, 0, SEEK_END) == 0 || !BeginsWith(path, header_))) {
-    if (::write(fd_, header_.data(), header_.size()) != static_cast<ssize_t>(header_.size())) {
-      const WriteError error{path, std::strerror(errno)};
-      Close();
-      return error;
-    }
+    lead += header_;
+  }
+  if (!lead.empty() &&
+      ::write(fd_, lead.data(), lead.size()) != static_cast<ssize_t>(lead.size())) {
+    const WriteError error{path, std::strerror(errno)};
+    Close();
+    return error;
   }
   return std::nullopt;
 }

@@ -73,7 +73,8 @@ struct LogRow {
   std::optional<double> frequencyErrorHz;
   std::optional<double> timeErrorPpm;
   // TPS as received, in the texts the exporter uses too: "QPSK"/"16QAM"/"64QAM", "1/2".."7/8",
-  // "1/32".."1/4", "2k"/"8k", "none"/"alpha1"/"alpha2"/"alpha4"; only while TPS is locked.
+  // "1/32".."1/4", "2k"/"8k"; only while TPS is locked. A reading leaves the hierarchy empty,
+  // its bits in the unit's TPS bytes not being known; older logs hold "none".."alpha4" there.
   std::optional<std::string> constellation;
   std::optional<std::string> codeRateHp;
   std::optional<std::string> codeRateLp;

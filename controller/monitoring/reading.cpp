@@ -14,13 +14,15 @@ std::string Pick(const std::array<const char*, 4>& texts, int code, const char* 
   return code >= 0 && code < 4 ? texts[static_cast<std::size_t>(code)] : fallback;
 }
 
+// The hierarchy stays empty: the unit's TPS bytes give it from the same two bits as the guard
+// interval, so it would log the guard interval again under another name until its own bits are
+// known.
 void FillTps(LogRow& row, const ReceivedTps& tps) {
   row.constellation = ConstellationText(tps.constellation);
   row.codeRateHp = CodeRateText(tps.hpCodeRate);
   row.codeRateLp = CodeRateText(tps.lpCodeRate);
   row.guardInterval = GuardIntervalText(tps.guardInterval);
   row.transmissionMode = TransmissionModeText(tps.mode8k);
-  row.hierarchy = HierarchyText(tps.hierarchy);
 }
 
 void FillWindowValues(LogRow& row, const WindowValues& w) {
@@ -124,10 +126,6 @@ std::string GuardIntervalText(int code) {
 
 std::string TransmissionModeText(bool mode8k) {
   return mode8k ? "8k" : "2k";
-}
-
-std::string HierarchyText(int code) {
-  return Pick({"none", "alpha1", "alpha2", "alpha4"}, code, "none");
 }
 
 }  // namespace quadctl::monitoring

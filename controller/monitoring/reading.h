@@ -38,11 +38,10 @@ void AddCaptureFigures(std::vector<LogRow>& rows, std::span<const CaptureFigures
 LogRow DemodRow(const DemodStatus& status, const std::string& unit, std::int64_t utcMs);
 
 // The TPS texts of the log: "QPSK"/"16QAM"/"64QAM", "1/2".."7/8" ("h05".."h07" for the codes
-// without a rate), "1/32".."1/4", "2k"/"8k", "none"/"alpha1"/"alpha2"/"alpha4".
+// without a rate), "1/32".."1/4", "2k"/"8k".
 std::string ConstellationText(int code);
 std::string CodeRateText(int code);
 std::string GuardIntervalText(int code);
 std::string TransmissionModeText(bool mode8k);
-std::string HierarchyText(int code);
 
 }  // namespace quadctl::monitoring

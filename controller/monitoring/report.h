@@ -42,7 +42,8 @@ std::optional<Report> BuildReport(const ReportRequest& request, std::string& err
 // else 1 s. `deltasMs` are the spacings of successive readings of one demodulator.
 std::int64_t JudgeIntervalMs(std::vector<std::int64_t> deltasMs);
 
-// "12d 03:04:05", or "03:04:05" under a day; whole seconds, rounded down.
+// "12d 03:04:05", or "03:04:05" under a day; to the nearest second. Every duration shown to a
+// person goes through it.
 std::string DurationText(std::int64_t ms);
 std::string ReportText(const Report& report);
 // One JSON object (no newline), camelCase keys with their units in the names.

@@ -114,7 +114,8 @@ std::string EventJson(const EventRecord& e) {
 }  // namespace
 
 std::string DurationText(std::int64_t ms) {
-  const std::int64_t s = std::max<std::int64_t>(ms, 0) / 1000;
+  // To the nearest second, so the report and `monitor` show the same spell alike.
+  const std::int64_t s = (std::max<std::int64_t>(ms, 0) + 500) / 1000;
   char buffer[48];
   if (s >= 86400) {
     std::snprintf(buffer, sizeof buffer, "%lldd %02lld:%02lld:%02lld",

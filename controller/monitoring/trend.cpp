@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "monitoring/coverage.h"
 #include "monitoring/definitions.h"
 
 namespace quadctl::monitoring {
@@ -20,9 +21,10 @@ void AppendPeriod(std::vector<TrendPeriod>& periods, std::int64_t startMs, std::
 }
 
 // Within one bucket of `resolutionMs` only the lowest and the highest value stay, in time order.
+// A sample that starts a line is never merged with the ones before it, so no break is lost.
 void AddSample(std::vector<TrendSample>& series, TrendSample sample, std::int64_t resolutionMs) {
   const std::size_t n = series.size();
-  if (resolutionMs <= 0 || n < 2 ||
+  if (resolutionMs <= 0 || n < 2 || sample.startsLine || series[n - 1].startsLine ||
       series[n - 2].timeMs / resolutionMs != sample.timeMs / resolutionMs ||
       series[n - 1].timeMs / resolutionMs != sample.timeMs / resolutionMs) {
     series.push_back(sample);
@@ -35,8 +37,11 @@ void AddSample(std::vector<TrendSample>& series, TrendSample sample, std::int64_
   const TrendSample lowSample = *low;
   const TrendSample highSample = *high;
   const bool lowFirst = lowSample.timeMs <= highSample.timeMs;
+  const bool startsLine = series[n - 2].startsLine;
   series[n - 2] = lowFirst ? lowSample : highSample;
   series[n - 1] = lowFirst ? highSample : lowSample;
+  series[n - 2].startsLine = startsLine;
+  series[n - 1].startsLine = false;
 }
 
 template <typename T, typename Older>
@@ -62,14 +67,24 @@ void TrendBuilder::cover(DemodTrend& trend, const Pending& reading, std::int64_t
   AppendPeriod(trend.unavailable, reading.timeMs, end);
 }
 
+// A line across time without values would draw readings nobody took, so it breaks where the
+// availability counts stop covering.
+void TrendBuilder::addSample(std::vector<TrendSample>& series, std::optional<std::int64_t>& lastMs,
+                             std::int64_t timeMs, double value) const {
+  const bool startsLine = lastMs && !CoversUpTo(*lastMs, timeMs, intervalMs_);
+  lastMs = timeMs;
+  AddSample(series, {timeMs, value, startsLine}, resolutionMs_);
+}
+
 void TrendBuilder::add(const LogRow& row) {
   if (row.demod < 1 || row.demod > 4) return;
   const auto index = static_cast<std::size_t>(row.demod - 1);
   DemodTrend& trend = data_.demods[index];
   if (pending_[index]) cover(trend, *pending_[index], row.timeMs);
   pending_[index] = Pending{row.timeMs, UnavailableReading(row)};
-  if (row.snrDb) AddSample(trend.snrDb, {row.timeMs, *row.snrDb}, resolutionMs_);
-  if (row.berReedSolomon) AddSample(trend.ber, {row.timeMs, *row.berReedSolomon}, resolutionMs_);
+  SeriesEnds& ends = seriesEnds_[index];
+  if (row.snrDb) addSample(trend.snrDb, ends.snrMs, row.timeMs, *row.snrDb);
+  if (row.berReedSolomon) addSample(trend.ber, ends.berMs, row.timeMs, *row.berReedSolomon);
   if (!firstMs_) firstMs_ = row.timeMs;
   newestMs_ = std::max(newestMs_.value_or(row.timeMs), row.timeMs);
   if (keepMs_ > 0) dropBefore(*newestMs_ - keepMs_);

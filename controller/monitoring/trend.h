@@ -17,6 +17,9 @@ namespace quadctl::monitoring {
 struct TrendSample {
   std::int64_t timeMs = 0;
   double value = 0;
+  // The line does not join this sample to the one before: the series had no value for longer
+  // than a reading covers, or the clock stepped back.
+  bool startsLine = false;
 };
 
 // [startMs, endMs) in UTC milliseconds.
@@ -75,7 +78,14 @@ class TrendBuilder {
     std::int64_t timeMs = 0;
     bool unavailable = false;
   };
+  // The time of the newest sample of each series, which thinning may have dropped.
+  struct SeriesEnds {
+    std::optional<std::int64_t> snrMs;
+    std::optional<std::int64_t> berMs;
+  };
   void cover(DemodTrend& trend, const Pending& reading, std::int64_t untilMs) const;
+  void addSample(std::vector<TrendSample>& series, std::optional<std::int64_t>& lastMs,
+                 std::int64_t timeMs, double value) const;
   void dropBefore(std::int64_t cutoffMs);
 
   std::int64_t intervalMs_;
@@ -84,6 +94,7 @@ class TrendBuilder {
   std::optional<std::int64_t> firstMs_;
   std::optional<std::int64_t> newestMs_;
   std::array<std::optional<Pending>, 4> pending_;
+  std::array<SeriesEnds, 4> seriesEnds_;
   TrendData data_;
 };
 

@@ -68,6 +68,7 @@ TEST_F(MonitorEndToEnd, ForADurationWritesFourRowsPerReadAndSumsUp) {
         << lines[i];
   }
   EXPECT_NE(r.out.find("availability"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n1      00:00:0"), std::string::npos) << "as `report` shows it\n" << r.out;
   EXPECT_NE(r.out.find("measurement log: " + csv), std::string::npos) << r.out;
 }
 

@@ -71,6 +71,16 @@ TEST(Availability, GapsAboveThreeIntervalsAreNotMonitored) {
   EXPECT_EQ(d.lockLosses, 1);
 }
 
+TEST(Availability, ReadingsExactlyThreeIntervalsApartLeaveNoGap) {
+  // The reading at 1 s covers all of the 3 s up to the next one: one outage across them.
+  const DemodAvailability d = Feed({Row(0, State::Locked), Row(1, State::Unlocked),
+                                    Row(4, State::Unlocked), Row(5, State::Locked)});
+  EXPECT_EQ(d.monitoredMs, 6000);
+  EXPECT_EQ(d.unavailableMs, 4000);
+  EXPECT_EQ(d.longestOutageMs, 4000);
+  EXPECT_EQ(d.longestOutageStartMs, kT0 + 1000);
+}
+
 TEST(Availability, ClockSteppingBackOrForwardCountsNothingTwiceOrNegative) {
   // Back by an hour: the reading before the step covers nothing; file order is kept.
   const DemodAvailability back = Feed({Row(0, State::Locked), Row(1, State::Unlocked),
@@ -101,19 +111,28 @@ TEST(Availability, DemodulatorsAreCountedApartAndTheThreeSecondIntervalStretches
   EXPECT_FALSE(r.demods[3].firstMs);
 }
 
-TEST(SnrHistogram, MedianMinAndMax) {
+TEST(SnrHistogram, MedianInHundredthsOfADbMinAndMaxExact) {
   SnrHistogram h;
   EXPECT_FALSE(h.Median());
   for (double v : {23.45, 10.0, 31.07}) h.Add(v);
   EXPECT_DOUBLE_EQ(*h.Median(), 23.45);
   h.Add(12.5);
   EXPECT_DOUBLE_EQ(*h.Median(), (12.5 + 23.45) / 2);
-  // Outside the bins: exact at the ends, and the median stays inside what was seen.
+  // Within the bins the median is the 0.01 dB step; the ends stay exact.
+  SnrHistogram steps;
+  for (double v : {20.004, 19.0, 25.0}) steps.Add(v);
+  EXPECT_DOUBLE_EQ(*steps.Median(), 20.0);
+  // Outside the bins every value is kept: the true median, whichever side they lie.
   SnrHistogram wide;
   for (double v : {75.25, 80.5, 90.0}) wide.Add(v);
   EXPECT_DOUBLE_EQ(*wide.Min(), 75.25);
   EXPECT_DOUBLE_EQ(*wide.Max(), 90.0);
-  EXPECT_DOUBLE_EQ(*wide.Median(), 75.25);
+  EXPECT_DOUBLE_EQ(*wide.Median(), 80.5);
+  SnrHistogram mixed;
+  for (double v : {-30.0, -20.0, 21.5, 70.0, 65.0}) mixed.Add(v);
+  EXPECT_DOUBLE_EQ(*mixed.Median(), 21.5);
+  mixed.Add(-25.0);
+  EXPECT_DOUBLE_EQ(*mixed.Median(), (-20.0 + 21.5) / 2);
 }
 
 TEST(Availability, SnrFiguresComeFromAvailableReadingsOnly) {

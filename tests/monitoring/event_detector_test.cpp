@@ -21,8 +21,7 @@ LogRow Row(int demod, std::int64_t timeMs, bool locked = true, std::uint32_t c =
     row.codeRateHp = "2/3";
     row.codeRateLp = "1/2";
     row.guardInterval = "1/4";
-    row.transmissionMode = "8k";
-    row.hierarchy = "none";
+    row.transmissionMode = "8k";  // a reading gives no hierarchy
   }
   return row;
 }
@@ -90,6 +89,16 @@ TEST(EventDetector, LockPresencePowerAndQefChangesOfOneDemodulator) {
             (Names_{"2 demod_back", "2 powered"}));
 }
 
+TEST(EventDetector, EveryDemodulatorFromOneToFourGivesItsEvents) {
+  EventDetector detector;
+  detector.OnReading(Read(0, Row(2, 0)));
+  const std::vector<LogRow> unlocked = {Row(1, 1000, false), Row(2, 1000, false),
+                                        Row(3, 1000, false), Row(4, 1000, false)};
+  EXPECT_EQ(Names(detector.OnReading(unlocked)),
+            (Names_{"1 lock_lost", "2 lock_lost", "3 lock_lost", "4 lock_lost"}));
+  EXPECT_TRUE(detector.OnReading({Row(1, 2000, false), Row(5, 2000)}).empty());
+}
+
 TEST(EventDetector, TpsChangeCarriesOldAndNewAndASilentUnitIsOneEventPair) {
   EventDetector detector;
   detector.OnReading(Read(0, Row(2, 0)));
@@ -101,6 +110,16 @@ TEST(EventDetector, TpsChangeCarriesOldAndNewAndASilentUnitIsOneEventPair) {
   EXPECT_EQ(tps[0].fields[0].first, "old");
   EXPECT_NE(tps[0].fields[0].second.find("\"constellation\":\"64QAM\""), std::string::npos);
   EXPECT_NE(tps[0].fields[1].second.find("\"constellation\":\"16QAM\""), std::string::npos);
+  // The hierarchy a reading does not give is null on both sides, never a change.
+  LogRow guard = changed;
+  guard.timeMs = 1500;
+  guard.guardInterval = "1/8";
+  const std::vector<Event> guardChange = detector.OnReading(Read(1500, guard));
+  ASSERT_EQ(Names(guardChange), Names_{"2 tps_changed"});
+  EXPECT_EQ(guardChange[0].fields[1].second,
+            "{\"constellation\":\"16QAM\",\"code_rate_hp\":\"2/3\",\"code_rate_lp\":\"1/2\","
+            "\"guard_interval\":\"1/8\",\"transmission_mode\":\"8k\",\"hierarchy\":null}");
+  EXPECT_NE(guardChange[0].fields[0].second.find("\"guard_interval\":\"1/4\""), std::string::npos);
 
   const std::vector<Event> silent = detector.OnReading(Failed(2000));
   ASSERT_EQ(Names(silent), Names_{"0 unit_stopped_answering"});

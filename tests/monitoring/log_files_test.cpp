@@ -62,6 +62,36 @@ TEST_F(DailyLogFiles, ANewFileEachUtcDayAndRowsInArrivalOrderWhenTheClockStepsBa
                                     CsvLine(Row(kLastSecond + 2000, 4)));
 }
 
+TEST_F(DailyLogFiles, ALineCutByACrashIsEndedBeforeTheNextRunsFirstRow) {
+  const std::string cut = CsvLine(Row(kLastSecond, 1)).substr(0, 30);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/quadctl-127.0.0.2-2026-12-08.csv") << CsvHeader() << cut;
+  CsvLog log(dir, "127.0.0.2");
+  EXPECT_FALSE(log.Write(Row(kLastSecond + 500, 2)));
+  EXPECT_FALSE(log.Write(Row(kLastSecond + 600, 3)));
+  EXPECT_EQ(Read(log.path()), CsvHeader() + cut + "\n" + CsvLine(Row(kLastSecond + 500, 2)) +
+                                  CsvLine(Row(kLastSecond + 600, 3)));
+
+  const std::string cutEvent = "{\"time\":\"2026-12-08T23:5";
+  std::ofstream(dir + "/quadctl-127.0.0.2-2026-12-08-events.jsonl") << cutEvent;
+  Event e;
+  e.timeMs = kLastSecond;
+  e.unit = "127.0.0.2";
+  e.event = "reset";
+  EventLog events(dir, "127.0.0.2");
+  EXPECT_FALSE(events.Write(e));
+  EXPECT_EQ(Read(events.path()), cutEvent + "\n" + EventJsonLine(e));
+}
+
+TEST(CsvHeader, NamesEveryColumnInTheOrderOfTheRows) {
+  EXPECT_EQ(CsvHeader(),
+            "time,unit,demod,outcome,present,powered,tps_decoder_lock,time_recovery_lock,"
+            "frequency_recovery_lock,demodulation_good,locked,snr_db,ber_viterbi,ber_reed_solomon,"
+            "rs_count,digital_gain_db,frequency_error_hz,time_error_ppm,constellation,code_rate_hp,"
+            "code_rate_lp,guard_interval,transmission_mode,hierarchy,frequency_khz,mer_db,"
+            "evm_percent\n");
+}
+
 TEST_F(DailyLogFiles, AFolderThatCannotBeMadeIsNamedWithItsReasonAndRetried) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/Logs") << "a file where the folder should be";

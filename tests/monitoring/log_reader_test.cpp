@@ -115,6 +115,32 @@ TEST_F(LogFolder, RowsWithoutTheCaptureColumnsStillReadAndTheLaterHeaderTakesOve
   EXPECT_EQ(Build().units[0].rows, 2);
 }
 
+// v before Viterbi is not what makes a second degraded: r before Reed-Solomon is.
+TEST_F(LogFolder, BothBitErrorRatiosReadBackIntoTheirOwnFieldsAndOnlyRDegrades) {
+  {
+    CsvLog log(dir_.string(), "127.0.0.2");
+    for (int s = 0; s < 10; ++s) {
+      LogRow row = Locked(kDec7 + s * 1000, 1);
+      row.berViterbi = s < 5 ? 3e-3 : 1e-6;
+      row.berReedSolomon = s >= 5 && s < 8 ? 3e-4 : 1e-7;
+      ASSERT_FALSE(log.Write(row));
+    }
+  }
+  std::vector<LogRow> rows;
+  SkippedLines skipped;
+  std::string error;
+  ASSERT_TRUE(ReadCsvLog((dir_ / "quadctl-127.0.0.2-2026-12-07.csv").string(), {},
+                         [&](const LogRow& row) { rows.push_back(row); }, skipped, error));
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows[0].berViterbi, 3e-3);
+  EXPECT_EQ(rows[0].berReedSolomon, 1e-7);
+  EXPECT_EQ(rows[6].berViterbi, 1e-6);
+  EXPECT_EQ(rows[6].berReedSolomon, 3e-4);
+  const Report r = Build();
+  ASSERT_EQ(r.units.size(), 1u);
+  EXPECT_EQ(r.units[0].availability.demods[0].degradedMs, 3000);
+}
+
 TEST_F(LogFolder, ADayBoundaryAcrossTwoFilesLeavesNoGapAndTheWindowCuts) {
   std::string dec7 = CsvHeader();
   std::string dec8 = CsvHeader();
@@ -190,8 +216,12 @@ TEST(LogFiles, NamesAndTimes) {
   EXPECT_EQ(ParseUtcTime("2024-02-29T00:00"), 1'709'164'800'000);
   EXPECT_FALSE(ParseUtcTime("2026-02-29"));
   EXPECT_FALSE(ParseUtcTime("2026-12-07T10:00:00+01:00"));
-  EXPECT_EQ(DurationText(((12 * 24 + 3) * 3600 + 4 * 60 + 5) * 1000LL + 999), "12d 03:04:05");
+  // To the nearest second, as `monitor` shows the same spell.
+  EXPECT_EQ(DurationText(((12 * 24 + 3) * 3600 + 4 * 60 + 5) * 1000LL + 999), "12d 03:04:06");
+  EXPECT_EQ(DurationText(((12 * 24 + 3) * 3600 + 4 * 60 + 5) * 1000LL + 499), "12d 03:04:05");
   EXPECT_EQ(DurationText(10000), "00:00:10");
+  EXPECT_EQ(DurationText(19999), "00:00:20");
+  EXPECT_EQ(DurationText(86399600), "1d 00:00:00");
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST(ReadingRows, GoodReadGivesEachDemodulatorItsFields) {
   EXPECT_EQ(locked.codeRateLp, "h06");
   EXPECT_EQ(locked.guardInterval, "1/8");
   EXPECT_EQ(locked.transmissionMode, "8k");
-  EXPECT_EQ(locked.hierarchy, "alpha4");
+  // The unit's hierarchy code shares its bits with the guard interval: not logged as one.
+  EXPECT_FALSE(locked.hierarchy);
   EXPECT_EQ(locked.frequencyKhz, 474000);
   EXPECT_DOUBLE_EQ(*locked.berReedSolomon, 3e-4);
   EXPECT_EQ(locked.rsCount, 3000u);
@@ -101,7 +102,7 @@ TEST(CsvLine, NumbersUseAPointWhateverTheLocale) {
   ASSERT_EQ(decimalPoint, ",");
   EXPECT_EQ(line,
             "2026-12-08T09:58:01.250Z,127.0.0.2,1,ok,1,1,1,1,1,1,1,23.5,0.0025,0.0003,3000,-1.25,"
-            "120,0.5,16QAM,2/3,h06,1/8,8k,alpha4,474000,,\n");
+            "120,0.5,16QAM,2/3,h06,1/8,8k,,474000,,\n");
   EXPECT_EQ(CsvHeader().substr(0, 24), "time,unit,demod,outcome,");
 }
 

@@ -80,6 +80,29 @@ TEST(Trend, AGapLongerThanThreeIntervalsIsNotCountedNorIsAClockStepBack) {
   EXPECT_EQ(data.demods[0].snrDb.back().timeMs, kT0 + 25'000);  // kept in arrival order
 }
 
+std::vector<std::int64_t> LineStarts(const std::vector<TrendSample>& series) {
+  std::vector<std::int64_t> starts;
+  for (const TrendSample& s : series) {
+    if (s.startsLine) starts.push_back((s.timeMs - kT0) / 1000);
+  }
+  return starts;
+}
+
+TEST(Trend, LinesBreakWhereValuesAreMissingForLongerThanAReadingCovers) {
+  TrendBuilder builder(1000);
+  for (int s = 0; s < 5; ++s) builder.add(Reading(s, 1, true));
+  builder.add(Reading(7, 1, true));   // three intervals after the last: still covered
+  builder.add(Reading(58, 1, true));  // 51 s without readings
+  for (int s = 59; s < 70; ++s) builder.add(Failed(s, 1));  // readings, but no values
+  builder.add(Reading(70, 1, true));
+  builder.add(Reading(65, 1, true));  // the clock stepped back
+  const TrendData data = builder.data();
+  const std::vector<std::int64_t> starts{58, 70, 65};
+  EXPECT_EQ(LineStarts(data.demods[0].snrDb), starts);
+  EXPECT_EQ(LineStarts(data.demods[0].ber), starts);
+  EXPECT_FALSE(data.demods[0].snrDb.front().startsLine);
+}
+
 TEST(Trend, TheWindowKeepsTheLastHourAndClipsOlderPeriods) {
   constexpr std::int64_t kHourMs = 3'600'000;
   TrendBuilder builder(1000, kHourMs);
@@ -121,6 +144,19 @@ TEST(Trend, AFinerResolutionKeepsTheLowestAndHighestOfEachBucketInTimeOrder) {
   EXPECT_EQ(kept[2].value, 18);  // the next bucket
 }
 
+TEST(Trend, ThinningKeepsEveryLineBreak) {
+  TrendBuilder builder(1000);
+  builder.setResolution(60'000);
+  // kT0 + 20 s begins a minute: all of these fall in one bucket.
+  for (int s = 20; s < 35; ++s) builder.add(Reading(s, 1, true, 20 + s % 3));
+  for (int s = 40; s < 60; ++s) builder.add(Reading(s, 1, true, 20 + s % 5));
+  const TrendData data = builder.data();
+  const std::vector<TrendSample>& kept = data.demods[0].snrDb;
+  ASSERT_EQ(LineStarts(kept), std::vector<std::int64_t>{40});
+  EXPECT_EQ(kept.size(), 4u);  // the lowest and highest on each side of the break
+  EXPECT_FALSE(kept.front().startsLine);
+}
+
 TEST(ReportTrend, ReadsTheUnitsLogAgainWithItsOutageAndEvents) {
   const std::string dir = ::testing::TempDir() + "report_trend_logs";
   std::filesystem::remove_all(dir);
@@ -129,8 +165,10 @@ TEST(ReportTrend, ReadsTheUnitsLogAgainWithItsOutageAndEvents) {
     CsvLog log(dir, "127.0.0.2");
     CsvLog other(dir, "127.0.0.3");
     for (int s = 0; s < 600; ++s) {
-      for (int d = 1; d <= 4; ++d)
+      for (int d = 1; d <= 4; ++d) {
+        if (d == 3 && s >= 300 && s < 350) continue;  // 50 s without its readings
         ASSERT_FALSE(log.Write(Reading(s, d, d != 4 || s < 100 || s >= 110)));
+      }
       ASSERT_FALSE(other.Write(Reading(s, 1, false)));
     }
   }
@@ -150,6 +188,8 @@ TEST(ReportTrend, ReadsTheUnitsLogAgainWithItsOutageAndEvents) {
   ASSERT_EQ(data.demods[3].unavailable.size(), 1u);
   EXPECT_EQ(data.demods[3].unavailable[0], Seconds(100, 110));
   EXPECT_TRUE(data.demods[0].unavailable.empty());  // the other unit's outage stays its own
+  EXPECT_TRUE(LineStarts(data.demods[0].snrDb).empty());
+  EXPECT_EQ(LineStarts(data.demods[2].snrDb), std::vector<std::int64_t>{350});
   ASSERT_EQ(data.events.size(), 1u);
   std::filesystem::remove_all(dir);
 }

@@ -11,6 +11,7 @@
 #include "monitoring/event_log.h"
 #include "monitoring/log_file.h"
 #include "monitoring/recorder.h"
+#include "monitoring/report.h"
 
 namespace quadctl::link {
 
@@ -18,6 +19,7 @@ namespace {
 
 using monitoring::AvailabilityAccumulator;
 using monitoring::DemodAvailability;
+using monitoring::DurationText;
 using monitoring::Event;
 
 // What the run did, for its summary.
@@ -33,10 +35,6 @@ std::string Fixed(double value, int decimals) {
   char text[64];
   const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
   return std::string(text, r.ptr);
-}
-
-std::string Seconds(std::int64_t ms) {
-  return Fixed(static_cast<double>(ms) / 1000.0, 0) + " s";
 }
 
 // "2026-12-08T09:58:01.250Z demod 2 tps_changed old={...} new={...}"
@@ -81,8 +79,8 @@ void PrintSummary(std::ostream& out, const monitoring::Recorder& recorder,
          "max\n";
   for (const DemodAvailability& d : accumulator.Result().demods) {
     const std::optional<double> percent = d.AvailabilityPercent();
-    out << Padded(std::to_string(d.demod), 7) << Padded(Seconds(d.monitoredMs), 11)
-        << Padded(Seconds(d.unavailableMs), 13) << Padded(Seconds(d.degradedMs), 10)
+    out << Padded(std::to_string(d.demod), 7) << Padded(DurationText(d.monitoredMs), 11)
+        << Padded(DurationText(d.unavailableMs), 13) << Padded(DurationText(d.degradedMs), 10)
         << Padded(percent ? Fixed(*percent, 3) + " %" : "-", 14)
         << Padded(std::to_string(d.lockLosses), 13) << SnrText(d) << '\n';
   }

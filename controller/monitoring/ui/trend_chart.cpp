@@ -64,11 +64,17 @@ double BerY(QRectF lane, double ber) {
   return lane.bottom() - std::clamp(share, 0.0, 1.0) * lane.height();
 }
 
-// The samples as a line, at most two points (lowest and highest) per pixel column, so a week of
-// readings draws as fast as an hour.
+void DrawLine(QPainter& p, const QPolygonF& line) {
+  if (line.size() == 1) p.drawEllipse(line.front(), 1.5, 1.5);
+  p.drawPolyline(line);
+}
+
+// The samples as lines, at most two points (lowest and highest) per pixel column, so a week of
+// readings draws as fast as an hour; a sample that starts a line is not joined to the one before.
 template <typename ToY>
 void DrawSeries(QPainter& p, const Axes& axes, const std::vector<TrendSample>& samples, ToY toY,
                 QColor colour) {
+  p.setPen(QPen(colour, 1.2));
   QPolygonF line;
   int column = -1;
   double low = 0;
@@ -78,10 +84,19 @@ void DrawSeries(QPainter& p, const Axes& axes, const std::vector<TrendSample>& s
     line << QPointF(column, low);
     if (high != low) line << QPointF(column, high);
   };
+  bool breakBefore = false;
   for (const TrendSample& s : samples) {
+    breakBefore = breakBefore || s.startsLine;
     if (s.timeMs < axes.fromMs || s.timeMs > axes.toMs) continue;
     const int x = static_cast<int>(std::lround(axes.x(s.timeMs)));
     const double y = toY(s.value);
+    if (breakBefore) {
+      flush();
+      DrawLine(p, line);
+      line.clear();
+      column = -1;
+      breakBefore = false;
+    }
     if (x != column) {
       flush();
       column = x;
@@ -92,9 +107,7 @@ void DrawSeries(QPainter& p, const Axes& axes, const std::vector<TrendSample>& s
     }
   }
   flush();
-  p.setPen(QPen(colour, 1.2));
-  if (line.size() == 1) p.drawEllipse(line.front(), 1.5, 1.5);
-  p.drawPolyline(line);
+  DrawLine(p, line);
 }
 
 void DrawLaneFrame(QPainter& p, const Axes& axes, QRectF lane, int demod) {

@@ -70,6 +70,32 @@ TEST(TrendChart, PngHasItsSizeAndShadesOnlyTheUnavailableTime) {
   EXPECT_FALSE(SaveTrendPng(MiddleOutage(), QSize(200, 100), dir.filePath("none/trend.png")));
 }
 
+// Below the legend, which uses the same colours.
+int PixelsOfColourInColumn(const QImage& image, int x, QColor colour) {
+  int count = 0;
+  for (int y = 22; y < image.height(); ++y) {
+    if (QColor(image.pixel(x, y)) == colour) ++count;
+  }
+  return count;
+}
+
+TEST(TrendChart, NoLineIsDrawnAcrossTimeWithoutReadings) {
+  // Demodulator 1 read for 100 s, then nothing for 100 s, then 28 dB against 9 dB before:
+  // a line joining the two would cross the middle of the lane.
+  TrendBuilder builder(1000);
+  for (int s = 0; s < 300; ++s) {
+    if (s < 100) builder.add(Reading(s, 1, false));
+    if (s >= 200) builder.add(Reading(s, 1, true));
+  }
+  QImage image(1000, 600, QImage::Format_RGB32);
+  PaintTrend(image, builder.data());
+  const int middle = 48 + (1000 - 48 - 44) * 150 / 300;
+  const int before = 48 + (1000 - 48 - 44) * 50 / 300;
+  EXPECT_EQ(PixelsOfColourInColumn(image, middle, kSnrColour), 0);
+  EXPECT_EQ(PixelsOfColourInColumn(image, middle, kBerColour), 0);
+  EXPECT_GT(PixelsOfColourInColumn(image, before, kSnrColour), 0);
+}
+
 TEST(TrendChart, EventsGetShortLabelsAndUnknownNamesAreCut) {
   EXPECT_EQ(ShortEventLabel(events::kLockLost), "lock-");
   EXPECT_EQ(ShortEventLabel(events::kQefExceeded), "r>QEF");
