@@ -47,7 +47,8 @@ std::string EventText(const Event& e) {
 }
 
 std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  // A duration of a day or more is wider than its column; one blank still keeps it apart.
+  text.append(text.size() < width ? width - text.size() : 1, ' ');
   return text;
 }
 
