@@ -18,6 +18,8 @@ namespace {
 constexpr int kLimitMs = 20000;
 constexpr double kMarginDb = 6.0;
 constexpr double kToleranceDb = 0.7;
+// A whole number is written without its ".0" (seen: "merDb":29 failing a pattern that wanted one).
+const std::string kDecimal = "(\\d+(?:\\.\\d+)?)";
 
 std::optional<double> Number(const std::string& text, const std::string& pattern) {
   std::smatch m;
@@ -43,7 +45,7 @@ struct MerEndToEnd : ::testing::Test {
   std::optional<double> CaptureMer(double snrDb) {
     const ProcessResult r = Cli({"capture", "--demod", "1", "--mask", "64qam", "--json"}, snrDb);
     EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
-    return Number(r.out, "\"merDb\":(\\d+\\.\\d)");
+    return Number(r.out, "\"merDb\":" + kDecimal);
   }
   void TearDown() override {
     if (!HasFailure()) std::filesystem::remove_all(dir);
@@ -76,7 +78,7 @@ TEST_F(MerEndToEnd, MonitorWritesTheCapturedDemodulatorsMerOnItsRows) {
   EXPECT_TRUE(line.ends_with(",mer_db,evm_percent")) << line;
   int measured = 0;
   while (std::getline(lines, line)) {
-    const std::optional<double> mer = Number(line, ",(\\d+\\.\\d),\\d+\\.\\d$");
+    const std::optional<double> mer = Number(line, "," + kDecimal + ",\\d+(?:\\.\\d+)?$");
     if (line.find(",127.0.0.2,1,ok,") == std::string::npos) {
       EXPECT_TRUE(line.ends_with(",,")) << "only demodulator 1 is captured: " << line;
     } else if (mer) {
