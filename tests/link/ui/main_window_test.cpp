@@ -356,6 +356,10 @@ TEST_F(MainWindowTest, LogReadingsSaysWhereAndKeepsReadingWhenTheFolderIsNotWrit
   log->trigger();
   EXPECT_TRUE(status().startsWith("cannot write ")) << status().toStdString();
   const auto readsBefore = window().trendsWindow().shown().demods[0].unavailable.front().endMs;
+  // The span grows only if the second read falls in a later millisecond of the wall clock than
+  // the first; both fail at once here, so they can share one.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return QDateTime::currentMSecsSinceEpoch() > readsBefore - kIntervalMs; }, 5000));
   window().findChild<QPushButton*>("Button11")->click();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
