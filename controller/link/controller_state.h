@@ -66,6 +66,10 @@ struct ControllerState {
   // Monitoring mode: "Single" (false) or repetition (true); Timer3's interval (1000 or 3000).
   bool repetitionOn = false;
   int repetitionIntervalMs = 1000;
+  // Set while a shell logs the reads: a read that fails (no answer, or not sent) leaves the
+  // repetition running, so that the log goes on through an outage instead of ending where it
+  // begins.
+  bool repetitionOutlastsFailedReads = false;
 
   // Facts of the measuring window that the cycles read: the demodulator it shows (1..4, 0 =
   // none yet) and its measured parameter.

@@ -16,6 +16,7 @@ void Controller::BeginCycle(CycleKind cycle) {
   }
   pending_ = PendingCycle{};
   pending_->outcome.cycle = cycle;
+  pending_->outcome.address = state_.DeviceAddress;
   pending_->id = ++lastCycleId_;
   acting_ = pending_->id;
 }

@@ -77,6 +77,9 @@ struct Outcome {
   std::optional<ProgrammingResult> programming;  // programming (any kind)
   std::optional<int> selectedOutput;             // output: 1..4 (ok only)
   std::optional<CaptureResult> capture;          // capture (any kind but ReceiverMissing)
+  // DeviceAddress when the cycle began: a cycle still running when the operator changes the
+  // address ends after the change, yet its answer is the old unit's.
+  std::string address;
 
   bool ok() const { return kind == OutcomeKind::Ok; }
 };

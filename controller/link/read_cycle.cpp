@@ -31,7 +31,7 @@ void Controller::ReadCommand() {
   if (!ActivateAndSend(BuildReadData())) {
     Status(kCommunicationError);
     Deactivate();
-    StopRepetitionAfterFailure();
+    if (!state_.repetitionOutlastsFailedReads) StopRepetitionAfterFailure();
     End(OutcomeKind::CommunicationError);
     return;
   }
@@ -80,7 +80,9 @@ void Controller::Write_T2_Csenget() {
       Status(kDeviceNotFoud);
       timers_.stop(TimerId::Timer2);
       Deactivate();
-      StopRepetitionAfterFailure();
+      // Enable On unanswered always ends the repetition.
+      if (state_.ExchangeState != kExchangeReadData || !state_.repetitionOutlastsFailedReads)
+        StopRepetitionAfterFailure();
       End(OutcomeKind::NoAnswer);
       break;
     case kStepReadDataArrived:

@@ -119,6 +119,37 @@ TEST_F(ReadCycle, RepetitionReadsEverySecondUntilTheUnitStopsAnswering) {
   EXPECT_EQ(ReadsSent(), 4);
 }
 
+TEST_F(ReadCycle, WhileLoggedFailedReadsLeaveTheRepetitionRunning) {
+  answerLimit = 2;
+  b.state().repetitionOutlastsFailedReads = true;
+  b.controller.Single_Continous(true);
+  b.Advance(4600);  // reads at 1000..4000; the third and fourth are not answered
+  EXPECT_EQ(ReadsSent(), 4);
+  EXPECT_EQ(b.view.Status(), "Device not foud !");
+  EXPECT_TRUE(b.state().repetitionOn);
+  EXPECT_TRUE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_EQ(b.view.monitoring.back(), true);
+  b.link.failSend = true;
+  b.Advance(1000);
+  EXPECT_EQ(b.view.Status(), "Communication Error !     Check IP Address and cable !");
+  EXPECT_TRUE(b.timers.isActive(TimerId::Timer3));
+  b.link.failSend = false;
+  answerLimit = 1000;
+  b.Advance(1000);
+  EXPECT_EQ(ReadsSent(), 5) << "the send that failed is not counted";
+  std::vector<OutcomeKind> kinds;
+  for (const Outcome& o : b.outcomes) kinds.push_back(o.kind);
+  EXPECT_EQ(kinds,
+            (std::vector{OutcomeKind::Ok, OutcomeKind::Ok, OutcomeKind::NoAnswer,
+                         OutcomeKind::NoAnswer, OutcomeKind::CommunicationError, OutcomeKind::Ok}));
+  // Without the log the next failure ends the repetition as before.
+  b.state().repetitionOutlastsFailedReads = false;
+  answerLimit = 0;
+  b.Advance(1000);
+  EXPECT_FALSE(b.state().repetitionOn);
+  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
+}
+
 TEST_F(ReadCycle, RepetitionIntervalAndConstellationTicks) {
   b.controller.SetRepetitionInterval(3000);
   b.controller.Single_Continous(true);

@@ -168,6 +168,7 @@ void TFormO::connectControls() {
   connect(address_, &AddressGroup::addressChanged, this, [this] {
     if (controller_ != nullptr)
       controller_->state().DeviceAddress = settings_.address.DeviceAddress;
+    followUnit();
   });
   connect(address_->queryButton(), &QPushButton::clicked, this,
           [this] { callController(&link::Controller::Query_Gomb); });
@@ -235,6 +236,7 @@ void TFormO::loadSettingsFile(const QString& path) {
   const std::string text = LoadSettings(path.toStdString(), formats_, settings_);
   showLoadedSettings();
   setStatusText(FromCoreText(text));
+  followUnit();
 }
 
 void TFormO::showLoadedSettings() {
@@ -345,12 +347,19 @@ void TFormO::onOutcome(const link::Outcome& outcome) {
   if (text) setStatusText(*text);
 }
 
+void TFormO::followUnit() {
+  if (const std::optional<QString> text =
+          feed_->FollowUnit(unitAddress(), QDateTime::currentMSecsSinceEpoch()))
+    setStatusText(*text);
+}
+
 void TFormO::ShowTrends() {
   trends_->show();
   trends_->raise();
 }
 
 void TFormO::SetLogReadings(bool on) {
+  if (controller_ != nullptr) controller_->state().repetitionOutlastsFailedReads = on;
   if (!on) {
     feed_->StopLogging();
     return;

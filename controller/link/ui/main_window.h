@@ -109,6 +109,8 @@ class TFormO : public QMainWindow {
   void showLoadedSettings();
   FileDialogRequest settingsDialog(const char* title) const;
   void onOutcome(const link::Outcome& outcome);
+  // Logging follows the address the reads go to.
+  void followUnit();
   std::string unitAddress() const;
 
   QString appDir_;

@@ -18,6 +18,7 @@ MonitoringFeed::~MonitoringFeed() {
 QString MonitoringFeed::StartLogging(const QString& dir, const std::string& unit,
                                      std::int64_t utcMs) {
   recorder_ = std::make_unique<monitoring::Recorder>(dir.toStdString(), unit);
+  dir_ = dir;
   failing_ = false;
   const QString csv = QString::fromStdString(recorder_->csvPath(utcMs));
   // The folder is made here so that an unwritable place is named at once, not at the first read.
@@ -34,6 +35,15 @@ void MonitoringFeed::StopLogging() {
   recorder_.reset();
 }
 
+std::optional<QString> MonitoringFeed::FollowUnit(const std::string& unit, std::int64_t utcMs) {
+  if (!recorder_ || recorder_->unit() == unit) return std::nullopt;
+  const QString dir = dir_;
+  StopLogging();
+  detector_ = monitoring::EventDetector{};
+  trends_.startOver();
+  return StartLogging(dir, unit, utcMs);
+}
+
 std::optional<QString> MonitoringFeed::OnOutcome(const link::Outcome& outcome,
                                                  const std::string& unit, std::int64_t intervalMs,
                                                  std::int64_t utcMs) {
@@ -46,6 +56,8 @@ std::optional<QString> MonitoringFeed::OnOutcome(const link::Outcome& outcome,
     for (const monitoring::Event& e : events) trends_.addEvent(e);
     return std::nullopt;
   }
+  // The last answer (or silence) of the unit left behind belongs in neither log.
+  if (outcome.address != recorder_->unit()) return std::nullopt;
   recorder_->Record(outcome, utcMs);
   // Kept current, so that the Trends window's events carry on when logging stops.
   detector_.OnReading(recorder_->rows());

@@ -31,6 +31,9 @@ class MonitoringFeed {
   QString StartLogging(const QString& dir, const std::string& unit, std::int64_t utcMs);
   void StopLogging();
   bool logging() const { return recorder_ != nullptr; }
+  // The reads now go to `unit`. While logging under another address, its logs are closed, those
+  // of `unit` begin and the Trends window starts over; returns the status line's text then.
+  std::optional<QString> FollowUnit(const std::string& unit, std::int64_t utcMs);
 
   // One cycle's outcome at `utcMs`, the reads `intervalMs` apart. Returns a text for the status
   // line when a log write has just started failing.
@@ -41,6 +44,7 @@ class MonitoringFeed {
   monitoring::ui::TrendsWindow& trends_;
   monitoring::EventDetector detector_;
   std::unique_ptr<monitoring::Recorder> recorder_;
+  QString dir_;
   bool failing_ = false;
 };
 

@@ -59,6 +59,11 @@ void TrendsWindow::addEvent(const Event& event) {
   refresh();
 }
 
+void TrendsWindow::startOver() {
+  builder_ = TrendBuilder(kDefaultIntervalMs, kTrendsWindowKeepMs);
+  refresh();
+}
+
 void TrendsWindow::refresh() {
   shown_ = builder_.data();
   canvas_->update();

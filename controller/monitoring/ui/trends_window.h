@@ -38,6 +38,8 @@ class TrendsWindow : public QWidget {
   void setInterval(std::int64_t intervalMs) { builder_.setInterval(intervalMs); }
   void addRows(const std::vector<LogRow>& rows);
   void addEvent(const Event& event);
+  // Forgets every reading and event shown (another unit's readings follow).
+  void startOver();
 
   const TrendData& shown() const { return shown_; }
   QPushButton* saveButton() const { return save_; }

@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QUdpSocket>
 
 #include "config/ui/about_box.h"
 #include "config/ui/address_group.h"
@@ -21,6 +24,7 @@
 #include "config/ui/menus.h"
 #include "config/ui/panel_rules.h"
 #include "link/controller.h"
+#include "link/controller_state.h"
 #include "link/ui/general_controls_group.h"
 #include "link/ui/measuring_platform.h"
 #include "link/ui/monitoring_group.h"
@@ -29,6 +33,8 @@
 
 namespace quadctl::ui {
 namespace {
+
+constexpr std::int64_t kIntervalMs = 1000;  // the repetition's, which one reading covers
 
 class MainWindowTest : public ::testing::Test, public testing::ProgramFixture {
  protected:
@@ -39,6 +45,17 @@ class MainWindowTest : public ::testing::Test, public testing::ProgramFixture {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
   }
+  QString logsDir() { return QDir(appDir()).filePath("Logs"); }
+  // The measurement log of `unit` (the only day's file), empty when there is none.
+  QString csvOf(const QString& unit) {
+    const QStringList csv = QDir(logsDir()).entryList({"quadctl-" + unit + "-*.csv"}, QDir::Files);
+    return csv.size() == 1 ? fileText(QDir(logsDir()).filePath(csv[0])) : QString();
+  }
+  void enterAddress(const QString& address) {
+    window().addressGroup()->addressField()->setText(address);
+    window().addressGroup()->UserDefIPEditKeyPress(13);
+  }
+  void readOnce() { window().monitoring()->mainButton()->click(); }
 };
 
 TEST_F(MainWindowTest, StartsWithItsRegionsCaptionsAndTheReadOnlyLayoutHalfASecondLater) {
@@ -339,12 +356,75 @@ TEST_F(MainWindowTest, LogReadingsSaysWhereAndKeepsReadingWhenTheFolderIsNotWrit
   log->trigger();
   EXPECT_TRUE(status().startsWith("cannot write ")) << status().toStdString();
   const auto readsBefore = window().trendsWindow().shown().demods[0].unavailable.front().endMs;
+  // The span grows only if the second read falls in a later millisecond of the wall clock than
+  // the first; both fail at once here, so they can share one.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return QDateTime::currentMSecsSinceEpoch() > readsBefore - kIntervalMs; }, 5000));
   window().findChild<QPushButton*>("Button11")->click();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         return window().trendsWindow().shown().demods[0].unavailable.back().endMs > readsBefore;
       },
       5000));
+}
+
+TEST_F(MainWindowTest, LogReadingsFollowsTheAddressIntoNewFilesAndAFreshTrend) {
+  start();
+  window().menus().logReadings->trigger();
+  readOnce();
+  ASSERT_FALSE(csvOf("127.0.0.9").isEmpty());
+  enterAddress("127.0.0.8");
+  EXPECT_TRUE(status().startsWith("Logging to " + logsDir() + "/quadctl-127.0.0.8-"))
+      << status().toStdString();
+  EXPECT_TRUE(window().trendsWindow().shown().empty());
+  readOnce();
+  const QString newLog = csvOf("127.0.0.8");
+  EXPECT_EQ(newLog.count(",127.0.0.8,"), 4) << newLog.toStdString();
+  EXPECT_FALSE(csvOf("127.0.0.9").contains("127.0.0.8"));
+  EXPECT_EQ(window().trendsWindow().shown().demods[0].unavailable.size(), 1u);
+
+  // A settings file with another address moves the log too; without logging nothing is said.
+  writeSettings(
+      {"[Project]", "portCom=0", "[IP Address]", "Use NQ-Net=0", "User Defined IP=127.0.0.6"});
+  desktop.chosenFile = settingsPath();
+  window().menus().loadSettings->trigger();
+  EXPECT_TRUE(status().startsWith("Logging to " + logsDir() + "/quadctl-127.0.0.6-"));
+  window().menus().logReadings->trigger();
+  const QString said = status();
+  enterAddress("127.0.0.9");
+  EXPECT_EQ(status(), said);
+}
+
+TEST_F(MainWindowTest, ALateAnswerOfTheOldAddressStaysOutOfTheNewLog) {
+  QUdpSocket probe;  // a port nothing listens on, on an address no other test uses
+  ASSERT_TRUE(probe.bind(QHostAddress::AnyIPv4, 0));
+  const quint16 port = probe.localPort();
+  probe.close();
+  writeSettings({"[Project]", QString("portCom=%1").arg(port), "[IP Address]", "Use NQ-Net=0",
+                 "User Defined IP=127.0.0.19"});
+  start();
+  window().menus().logReadings->trigger();
+  readOnce();
+  enterAddress("127.0.0.20");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return status() == "Device not foud !"; }, 5000));
+  EXPECT_TRUE(csvOf("127.0.0.20").isEmpty());
+  EXPECT_TRUE(window().trendsWindow().shown().empty());
+}
+
+TEST_F(MainWindowTest, WhileLoggingAFailedReadLeavesTheRepetitionRunning) {
+  start();
+  link::ControllerState& state = program().controller().state();
+  window().menus().logReadings->trigger();
+  window().monitoring()->repetitionButton()->click();
+  // Nothing answers on the test address: every read fails.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window().trendsWindow().shown().empty(); }, 5000));
+  EXPECT_TRUE(state.repetitionOn);
+  EXPECT_TRUE(window().monitoring()->repetitionButton()->isChecked());
+  EXPECT_EQ(status(), "Communication Error !     Check IP Address and cable !");
+  window().menus().logReadings->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !state.repetitionOn; }, 5000));
+  EXPECT_TRUE(window().monitoring()->singleButton()->isChecked());
+  EXPECT_FALSE(csvOf("127.0.0.9").isEmpty());
 }
 
 TEST_F(MainWindowTest, AboutBoxHoldsTheWindowUntilOk) {
