@@ -2,6 +2,7 @@
 #include "link/qt/cli_report.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -15,7 +16,13 @@ namespace {
 constexpr std::int64_t kStartUtcMs = 1796723881250;  // 2026-12-08T09:58:01.250Z
 
 struct CliReport : ::testing::Test {
-  std::string dir = (std::filesystem::temp_directory_path() / "quadctl_cli_report").string();
+  // A folder of each case's own: the cases run in parallel, and one's TearDown removed the
+  // folder another was reading (seen: "cannot read" in place of "no readings").
+  std::string dir = (std::filesystem::temp_directory_path() /
+                     ("quadctl_cli_report_" +
+                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                      "_" + std::to_string(::getpid())))
+                        .string();
   std::ostringstream out, err;
 
   // Two reads of 127.0.0.2 a second apart.
