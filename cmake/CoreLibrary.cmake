@@ -6,7 +6,7 @@
 # only (the *.h of DIR, filtered by the two regular expressions on the file name), reached as
 # "<DIR>/<header>". A file of the library therefore sees its own headers and those of the
 # libraries in DEPS and nothing else: an include against the one-way order of the layers
-# (link -> measuring, status, config -> common; status -> config) fails to compile.
+# (link -> measuring, status, config -> protocol -> common; status -> config) fails to compile.
 # QT keeps moc on for the Qt libraries; the plain ones are built without it.
 function(quadctl_core_library name)
   cmake_parse_arguments(ARG "QT" "DIR;HEADERS_MATCHING;HEADERS_EXCLUDING" "SOURCES;DEPS" ${ARGN})

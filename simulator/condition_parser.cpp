@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "conditions.h"
+#include "protocol/tps_codes.h"
 
 namespace unitsim {
 namespace {
@@ -65,37 +66,42 @@ std::string ParseDemods(std::string_view text, std::array<bool, 4>& demods) {
   }
 }
 
-using Names = std::array<std::string_view, 5>;
-constexpr Names kConstellations = {"qpsk", "16qam", "64qam", "", ""};
-constexpr Names kGuards = {"1/32", "1/16", "1/8", "1/4", ""};
-constexpr Names kModes = {"2k", "8k", "", "", ""};
-constexpr Names kCodeRates = {"1/2", "2/3", "3/4", "5/6", "7/8"};
+using quadctl::protocol::TpsField;
 
-std::optional<int> IndexOf(const Names& names, std::string_view name) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!names[i].empty() && names[i] == name) return static_cast<int>(i);
+// The command line writes a constellation in lower case ("16qam"), its name in the TPS table in
+// upper case; a name with any upper-case letter is not one of the schedule's.
+std::optional<int> ConstellationCode(std::string_view value) {
+  std::string upper;
+  for (const char c : value) {
+    if (c >= 'A' && c <= 'Z') return std::nullopt;
+    upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  return std::nullopt;
+  return quadctl::protocol::TpsNameCode(TpsField::Constellation, upper);
+}
+
+std::optional<int> TpsCode(TpsField field, std::string_view value) {
+  if (field == TpsField::Constellation) return ConstellationCode(value);
+  return quadctl::protocol::TpsNameCode(field, value);
 }
 
 std::string SetTpsField(TpsChange& tps, std::string_view key, std::string_view value) {
   const struct {
     std::string_view key;
-    const Names& names;
+    TpsField codes;
     std::optional<int>* field;
-  } fields[] = {{"constellation", kConstellations, &tps.constellation},
-                {"guard", kGuards, &tps.guard_interval},
-                {"hp", kCodeRates, &tps.hp_code_rate},
-                {"lp", kCodeRates, &tps.lp_code_rate}};
+  } fields[] = {{"constellation", TpsField::Constellation, &tps.constellation},
+                {"guard", TpsField::GuardInterval, &tps.guard_interval},
+                {"hp", TpsField::CodeRate, &tps.hp_code_rate},
+                {"lp", TpsField::CodeRate, &tps.lp_code_rate}};
   for (const auto& f : fields) {
     if (key != f.key) continue;
-    *f.field = IndexOf(f.names, value);
+    *f.field = TpsCode(f.codes, value);
     return *f.field ? "" : "unknown " + std::string(key) + " '" + Printable(value) + "'";
   }
   if (key == "mode") {
-    const auto mode = IndexOf(kModes, value);
+    const auto mode = TpsCode(TpsField::TransmissionMode, value);
     if (!mode) return "unknown mode '" + Printable(value) + "' (2k or 8k)";
-    tps.mode_8k = *mode == 1;
+    tps.mode_8k = *mode == static_cast<int>(quadctl::protocol::TransmissionMode::Mode8k);
     return {};
   }
   return "unknown TPS field '" + Printable(key) + "' (constellation, guard, mode, hp, lp)";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/protocol.h"
+#include "protocol/output_mask.h"
 #include "reception.h"
 #include "status_block.h"
 
@@ -13,21 +14,6 @@ constexpr std::size_t kSendTsPortByte = 21;
 constexpr std::size_t kSendTsDemodByte = 23;
 constexpr std::size_t kSetOutputMaskByte = 8;
 constexpr std::size_t kZentapStartDataLength = 29;
-
-int OutputIndexForMask(uint8_t mask) {
-  switch (mask) {
-    case 0x01:
-      return 0;
-    case 0x02:
-      return 1;
-    case 0x04:
-      return 2;
-    case 0x08:
-      return 3;
-    default:
-      return -1;
-  }
-}
 
 bool IsStreamCommand(Command command) {
   return command == Command::kSendTs || command == Command::kStopTs ||
@@ -55,7 +41,7 @@ bool Unit::ZentapFamily() const {
 
 uint8_t Unit::OutputMask() const {
   // The Zentap family has no ASI output selector.
-  return ZentapFamily() ? 0 : static_cast<uint8_t>(1u << output_index_);
+  return ZentapFamily() ? 0 : quadctl::protocol::OutputMaskOfButton(output_index_);
 }
 
 Received Unit::OnDatagram(std::span<const uint8_t> datagram, const Endpoint& from, int64_t now_ms) {
@@ -164,13 +150,15 @@ std::string Unit::OnLoadData(std::span<const uint8_t> datagram) {
 
 std::string Unit::OnSetOutput(Command command, std::span<const uint8_t> datagram) {
   if (datagram.size() <= kSetOutputMaskByte) return "no output mask";
-  const int index = OutputIndexForMask(datagram[kSetOutputMaskByte]);
-  if (index < 0) return "invalid output mask";
+  // The whole byte must be one button's mask: the unit refuses a high bit the controller ignores.
+  const std::optional<int> index =
+      quadctl::protocol::OutputButtonOfMask(datagram[kSetOutputMaskByte]);
+  if (!index) return "invalid output mask";
   if (command == Command::kSetOutputPrepare) {
-    return "output " + std::to_string(index + 1) + " prepared";
+    return "output " + std::to_string(*index + 1) + " prepared";
   }
-  output_index_ = index;
-  return "output " + std::to_string(index + 1) + " selected";
+  output_index_ = *index;
+  return "output " + std::to_string(*index + 1) + " selected";
 }
 
 std::string Unit::OnSendTs(std::span<const uint8_t> datagram, const Endpoint& from,

@@ -2,7 +2,7 @@
 quadctl_core_library(quadctl_protocol DIR link
   SOURCES protocol.cpp
   HEADERS_MATCHING "^protocol\\.h$"
-  DEPS quadctl_config quadctl_status)
+  DEPS quadctl_config quadctl_status quadctl_protocol_codes)
 
 quadctl_core_library(quadctl_link DIR link
   SOURCES
@@ -17,7 +17,8 @@ quadctl_core_library(quadctl_link DIR link
     capture.cpp
     decoding_handover.cpp
   HEADERS_EXCLUDING "^(protocol|measuring_control)\\.h$"
-  DEPS quadctl_protocol quadctl_config quadctl_status quadctl_measuring quadctl_common)
+  DEPS quadctl_protocol quadctl_config quadctl_status quadctl_measuring quadctl_protocol_codes
+    quadctl_common)
 
 quadctl_core_library(quadctl_measuring_control DIR link
   SOURCES measuring_control.cpp

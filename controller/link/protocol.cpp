@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/output_mask.h"
+
 namespace quadctl {
 
 namespace {
@@ -61,7 +63,7 @@ bool StartsWith(std::span<const uint8_t> bytes, std::string_view text) {
 }  // namespace
 
 uint8_t OutputMask(int output_index) {
-  return static_cast<uint8_t>(1u << (static_cast<unsigned>(output_index) & 3u));
+  return protocol::OutputMaskOfButton(output_index);
 }
 
 uint8_t DemodByte(int demod) {

@@ -1,28 +1,9 @@
 // Query and the reply tick Timer1 shared by Query, Set Output, TS off and Store.
 #include "link/controller.h"
 #include "link/protocol.h"
+#include "protocol/output_mask.h"
 
 namespace quadctl::link {
-
-namespace {
-
-// Out button of the output mask in byte 8 of a Query answer; other values press none.
-std::optional<int> OutputIndexOfMask(std::uint8_t mask) {
-  switch (mask & 0x0F) {
-    case 0x01:
-      return 0;
-    case 0x02:
-      return 1;
-    case 0x04:
-      return 2;
-    case 0x08:
-      return 3;
-    default:
-      return std::nullopt;
-  }
-}
-
-}  // namespace
 
 void Controller::Query_Gomb() {
   timers_.stop(TimerId::Timer3);
@@ -76,7 +57,9 @@ void Controller::EvaluateShortReply() {
   }
   switch (state_.ExchangeState) {
     case kExchangeQuery:
-      if (const std::optional<int> index = OutputIndexOfMask(reply->output_mask)) {
+      // Only the four low bits of byte 8 name the Out button; any other value presses none.
+      if (const std::optional<int> index =
+              protocol::OutputButtonOfMask(reply->output_mask & 0x0F)) {
         view_.setOutputSelector({.asiVisible = std::nullopt, .pressedOutput = *index});
         Outcome* outcome = Current();
         if (outcome != nullptr && outcome->identification) {

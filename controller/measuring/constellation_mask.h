@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/rgb.h"
+#include "protocol/tps_codes.h"
 
 namespace quadctl {
 
@@ -20,14 +21,20 @@ struct CanvasLine {
   friend bool operator==(const CanvasLine&, const CanvasLine&) = default;
 };
 
-enum class ConstellationMask { kQpsk = 0, k16Qam = 1, k64Qam = 2 };
+// One mask per named constellation; its value is the constellation's TPS code.
+enum class ConstellationMask {
+  kQpsk = static_cast<int>(protocol::Constellation::Qpsk),
+  k16Qam = static_cast<int>(protocol::Constellation::Qam16),
+  k64Qam = static_cast<int>(protocol::Constellation::Qam64)
+};
 
 // The mask of a TPS constellation code (0 QPSK, 1 16QAM, 2 64QAM); the reserved code, and any
 // other, take 64QAM.
 inline ConstellationMask MaskForConstellation(int code) {
-  return code == 0   ? ConstellationMask::kQpsk
-         : code == 1 ? ConstellationMask::k16Qam
-                     : ConstellationMask::k64Qam;
+  using protocol::Constellation;
+  return code == static_cast<int>(Constellation::Qpsk)    ? ConstellationMask::kQpsk
+         : code == static_cast<int>(Constellation::Qam16) ? ConstellationMask::k16Qam
+                                                          : ConstellationMask::k64Qam;
 }
 
 inline constexpr int kCanvasSize = 300;

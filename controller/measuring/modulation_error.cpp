@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/number_format.h"
+#include "protocol/tps_codes.h"
 
 namespace quadctl {
 namespace {
@@ -107,15 +108,10 @@ std::string ModulationErrorText(const ModulationError& error) {
 }
 
 std::string MaskName(ConstellationMask mask) {
-  switch (mask) {
-    case ConstellationMask::kQpsk:
-      return "QPSK";
-    case ConstellationMask::k16Qam:
-      return "16QAM";
-    case ConstellationMask::k64Qam:
-    default:
-      return "64QAM";
-  }
+  // A value outside the three draws the 64QAM mask, and is named so.
+  const ConstellationMask drawn = MaskForConstellation(static_cast<int>(mask));
+  return std::string(
+      *protocol::TpsCodeName(protocol::TpsField::Constellation, static_cast<int>(drawn)));
 }
 
 }  // namespace quadctl

@@ -1,17 +1,18 @@
 #include "monitoring/reading.h"
 
-#include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "config/channel_model.h"
 #include "monitoring/definitions.h"
+#include "protocol/tps_codes.h"
 
 namespace quadctl::monitoring {
 
 namespace {
 
-std::string Pick(const std::array<const char*, 4>& texts, int code, const char* fallback) {
-  return code >= 0 && code < 4 ? texts[static_cast<std::size_t>(code)] : fallback;
+std::string NameOr(protocol::TpsField field, int code, std::string_view fallback) {
+  return std::string(protocol::TpsCodeName(field, code).value_or(fallback));
 }
 
 // The hierarchy stays empty: the unit's TPS bytes give it from the same two bits as the guard
@@ -111,21 +112,24 @@ std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string&
 }
 
 std::string ConstellationText(int code) {
-  return Pick({"QPSK", "16QAM", "64QAM", "reserved"}, code, "reserved");
+  return NameOr(protocol::TpsField::Constellation, code, "reserved");
 }
 
 std::string CodeRateText(int code) {
-  static constexpr std::array<const char*, 5> kRates = {"1/2", "2/3", "3/4", "5/6", "7/8"};
-  if (code >= 0 && code < 5) return kRates[static_cast<std::size_t>(code)];
+  if (const auto name = protocol::TpsCodeName(protocol::TpsField::CodeRate, code)) {
+    return std::string(*name);
+  }
   return "h0" + std::to_string(code & 7);
 }
 
 std::string GuardIntervalText(int code) {
-  return Pick({"1/32", "1/16", "1/8", "1/4"}, code, "1/32");
+  return NameOr(protocol::TpsField::GuardInterval, code, "1/32");
 }
 
 std::string TransmissionModeText(bool mode8k) {
-  return mode8k ? "8k" : "2k";
+  using protocol::TransmissionMode;
+  const TransmissionMode mode = mode8k ? TransmissionMode::Mode8k : TransmissionMode::Mode2k;
+  return NameOr(protocol::TpsField::TransmissionMode, static_cast<int>(mode), "");
 }
 
 }  // namespace quadctl::monitoring

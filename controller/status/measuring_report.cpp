@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/number_format.h"
+#include "protocol/tps_codes.h"
 
 namespace quadctl {
 namespace {
@@ -33,9 +34,10 @@ std::string HierarchyLine(int hierarchy) {
 }
 
 std::string CodeRateLine(const std::string& lead, int rate) {
-  static constexpr std::string_view kRates[] = {"1/2", "2/3", "3/4", "5/6", "7/8"};
-  if (rate < 0 || rate > 4) return lead + HexCode(rate);
-  return lead + Pattern(rate, 3) + " - " + std::string(kRates[rate]);
+  const std::optional<std::string_view> name =
+      protocol::TpsCodeName(protocol::TpsField::CodeRate, rate);
+  if (!name) return lead + HexCode(rate);
+  return lead + Pattern(rate, 3) + " - " + std::string(*name);
 }
 
 std::string GuardLine(int guard) {

@@ -6,6 +6,7 @@
 #include "common/date_time.h"
 #include "common/number_format.h"
 #include "config/channel_model.h"
+#include "protocol/tps_codes.h"
 #include "status/tps_mismatch.h"
 
 namespace quadctl {
@@ -42,12 +43,18 @@ std::optional<std::string> GuardText(std::int32_t code, int received) {
   return Pick(kManual, code);
 }
 
+// The lead, then the code's name; nothing for a code without a name.
+std::optional<std::string> Named(std::string_view lead, protocol::TpsField field, int code) {
+  const std::optional<std::string_view> name = protocol::TpsCodeName(field, code);
+  if (!name) return std::nullopt;
+  return std::string(lead) + std::string(*name);
+}
+
 std::optional<std::string> ModulationText(const DemodStatus& status) {
-  static constexpr std::string_view kTps[] = {"   TPS  QPSK", "   TPS  16QAM", "   TPS  64QAM"};
-  static constexpr std::string_view kManual[] = {" Manually QPSK", " Manually 16QAM",
-                                                 " Manually 64QAM"};
-  if (TpsRule(status)) return Pick(kTps, status.tps.constellation);
-  return Pick(kManual, status.programmed.Constellation);
+  if (TpsRule(status)) {
+    return Named("   TPS  ", protocol::TpsField::Constellation, status.tps.constellation);
+  }
+  return Named(" Manually ", protocol::TpsField::Constellation, status.programmed.Constellation);
 }
 
 std::optional<std::string> HierarchyText(const DemodStatus& status) {
@@ -60,10 +67,8 @@ std::optional<std::string> HierarchyText(const DemodStatus& status) {
 }
 
 std::optional<std::string> CodeRateText(bool tps_rule, int received, std::int32_t programmed) {
-  static constexpr std::string_view kTps[] = {" T 1/2", " T 2/3", " T 3/4", " T 5/6", " T 7/8"};
-  static constexpr std::string_view kManual[] = {" M 1/2", " M 2/3", " M 3/4", " M 5/6", " M 7/8"};
-  if (tps_rule) return Pick(kTps, received);
-  return Pick(kManual, programmed & 7);
+  if (tps_rule) return Named(" T ", protocol::TpsField::CodeRate, received);
+  return Named(" M ", protocol::TpsField::CodeRate, programmed & 7);
 }
 
 void FillBoxes(const DemodStatus& status, PanelReport& report) {

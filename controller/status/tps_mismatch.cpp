@@ -2,33 +2,39 @@
 
 #include <cstdio>
 
+#include "protocol/tps_codes.h"
+
 namespace quadctl {
 namespace {
 
-constexpr int kProgrammedAutoFft = 2;
-constexpr int kProgrammedAutoGuard = 4;
-constexpr int kValidRateCount = 5;
+using protocol::TpsCodeName;
 
-template <std::size_t N>
-std::string Pick(const std::string_view (&texts)[N], int code) {
-  if (code < 0 || code >= static_cast<int>(N)) return "?";
-  return std::string(texts[code]);
+// The status field's codes in the shared name table; HP shares the rates with LP.
+protocol::TpsField CodesOf(TpsField field) {
+  switch (field) {
+    case TpsField::Constellation:
+      return protocol::TpsField::Constellation;
+    case TpsField::HpCodeRate:
+      return protocol::TpsField::CodeRate;
+    case TpsField::GuardInterval:
+      return protocol::TpsField::GuardInterval;
+    case TpsField::TransmissionMode:
+      return protocol::TpsField::TransmissionMode;
+  }
+  return protocol::TpsField::Constellation;
 }
 
-bool InRange(int code, int count) {
-  return code >= 0 && code < count;
-}
-
-// Adds the field when both codes are comparable and disagree.
-void Compare(std::vector<TpsDifference>& out, TpsField field, int received, int programmed,
-             int programmed_count) {
-  if (!InRange(programmed, programmed_count)) return;
+// Adds the field when both codes are comparable and disagree. Only a programmed code with a name
+// compares: the automatic guard and mode, and codes the panel lists do not hold, have none.
+void Compare(std::vector<TpsDifference>& out, TpsField field, int received, int programmed) {
+  if (!TpsCodeName(CodesOf(field), programmed)) return;
   if (received != programmed) out.push_back({field, received, programmed});
 }
 
 std::string RateText(int code) {
-  static constexpr std::string_view kRates[] = {"HP 1/2", "HP 2/3", "HP 3/4", "HP 5/6", "HP 7/8"};
-  if (InRange(code, kValidRateCount)) return std::string(kRates[code]);
+  if (const auto name = TpsCodeName(protocol::TpsField::CodeRate, code)) {
+    return "HP " + std::string(*name);
+  }
   char text[16];
   std::snprintf(text, sizeof text, "HP h%02d", code);
   return text;
@@ -42,16 +48,12 @@ std::vector<TpsDifference> FindTpsMismatch(const DemodStatus& status) {
   const ReceivedTps& tps = status.tps;
   const ChannelSlot& p = status.programmed;
   // A reserved received constellation has no name to compare against; it is left out.
-  if (InRange(tps.constellation, 3)) {
-    Compare(out, TpsField::Constellation, tps.constellation, p.Constellation, 3);
+  if (TpsCodeName(protocol::TpsField::Constellation, tps.constellation)) {
+    Compare(out, TpsField::Constellation, tps.constellation, p.Constellation);
   }
-  Compare(out, TpsField::HpCodeRate, tps.hpCodeRate, p.HpCodeRate, kValidRateCount);
-  if (p.GuardInterval != kProgrammedAutoGuard) {
-    Compare(out, TpsField::GuardInterval, tps.guardInterval, p.GuardInterval, 4);
-  }
-  if (p.FftMode != kProgrammedAutoFft) {
-    Compare(out, TpsField::TransmissionMode, tps.mode8k ? 1 : 0, p.FftMode, 2);
-  }
+  Compare(out, TpsField::HpCodeRate, tps.hpCodeRate, p.HpCodeRate);
+  Compare(out, TpsField::GuardInterval, tps.guardInterval, p.GuardInterval);
+  Compare(out, TpsField::TransmissionMode, tps.mode8k ? 1 : 0, p.FftMode);
   return out;
 }
 
@@ -70,20 +72,10 @@ std::string_view TpsFieldName(TpsField field) {
 }
 
 std::string TpsValueText(TpsField field, int code) {
-  static constexpr std::string_view kConstellations[] = {"QPSK", "16QAM", "64QAM"};
-  static constexpr std::string_view kGuards[] = {"GI 1/32", "GI 1/16", "GI 1/8", "GI 1/4"};
-  static constexpr std::string_view kModes[] = {"2k", "8k"};
-  switch (field) {
-    case TpsField::Constellation:
-      return Pick(kConstellations, code);
-    case TpsField::HpCodeRate:
-      return RateText(code);
-    case TpsField::GuardInterval:
-      return Pick(kGuards, code);
-    case TpsField::TransmissionMode:
-      return Pick(kModes, code);
-  }
-  return "?";
+  if (field == TpsField::HpCodeRate) return RateText(code);
+  const std::optional<std::string_view> name = TpsCodeName(CodesOf(field), code);
+  if (!name) return "?";
+  return (field == TpsField::GuardInterval ? "GI " : "") + std::string(*name);
 }
 
 std::string TpsMismatchLine(const std::vector<TpsDifference>& differences) {

@@ -1,6 +1,8 @@
 # Compiles `#include "<HEADER>"` with the include roots INCLUDES. EXPECTED "allowed": it must
 # compile; "refused": the compiler must fail because it cannot find that header.
-string(MAKE_C_IDENTIFIER "${HEADER}" probe)
+# The probe is named after the case, not the header alone: cases run in parallel, and two
+# libraries may probe the same header.
+string(MAKE_C_IDENTIFIER "${CASE}" probe)
 set(source ${CMAKE_CURRENT_BINARY_DIR}/layer_probe_${probe}.cpp)
 file(WRITE ${source} "#include \"${HEADER}\"\n")
 set(flags -std=c++20 -fsyntax-only)
