@@ -8,55 +8,52 @@ namespace quadctl {
 
 namespace {
 
-bool IsLeap(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m == 2 && IsLeap(y)) return 29;
-  return kDays[m - 1];
-}
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
-}
+namespace chrono = std::chrono;
 
 // 1899-12-30 counted from 1970-01-01.
-constexpr int64_t kEpochOffsetDays = -25569;
+constexpr int64_t kEpochOffsetDays =
+    chrono::sys_days{chrono::year{1899} / 12 / 30}.time_since_epoch().count();
 constexpr int64_t kMsPerDay = 86400000;
 
 }  // namespace
 
+bool IsValidDate(int year, int month, int day) {
+  // chrono's year, month and day keep only as many bits as their ranges need: a value outside
+  // them would wrap into range before ok() sees it.
+  if (year < -32767 || year > 32767 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  return chrono::year_month_day{chrono::year{year}, chrono::month{static_cast<unsigned>(month)},
+                                chrono::day{static_cast<unsigned>(day)}}
+      .ok();
+}
+
+int64_t DaysSinceUnixEpoch(int year, int month, int day) {
+  return chrono::sys_days{chrono::year{year} / month / day}.time_since_epoch().count();
+}
+
+LocalDateTime DateTimeOfUnixMs(int64_t ms) {
+  const chrono::sys_time<chrono::milliseconds> time{chrono::milliseconds{ms}};
+  const chrono::sys_days date = chrono::floor<chrono::days>(time);
+  const chrono::year_month_day ymd{date};
+  const chrono::hh_mm_ss<chrono::milliseconds> ofDay{time - date};
+  LocalDateTime dt;
+  dt.year = static_cast<int>(ymd.year());
+  dt.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  dt.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  dt.hour = static_cast<int>(ofDay.hours().count());
+  dt.minute = static_cast<int>(ofDay.minutes().count());
+  dt.second = static_cast<int>(ofDay.seconds().count());
+  dt.millisecond = static_cast<int>(ofDay.subseconds().count());
+  return dt;
+}
+
 bool IsValidDateTime(const LocalDateTime& dt) {
-  if (dt.year < 1 || dt.year > 9999 || dt.month < 1 || dt.month > 12) return false;
-  if (dt.day < 1 || dt.day > DaysInMonth(dt.year, dt.month)) return false;
+  if (dt.year < 1 || dt.year > 9999 || !IsValidDate(dt.year, dt.month, dt.day)) return false;
   return dt.hour >= 0 && dt.hour < 24 && dt.minute >= 0 && dt.minute < 60 && dt.second >= 0 &&
          dt.second < 60 && dt.millisecond >= 0 && dt.millisecond < 1000;
 }
 
 double ToDayCount(const LocalDateTime& dt) {
-  const int64_t days =
-      DaysFromCivil(dt.year, static_cast<unsigned>(dt.month), static_cast<unsigned>(dt.day)) -
-      kEpochOffsetDays;
+  const int64_t days = DaysSinceUnixEpoch(dt.year, dt.month, dt.day) - kEpochOffsetDays;
   const int64_t ms = ((int64_t{dt.hour} * 60 + dt.minute) * 60 + dt.second) * 1000 + dt.millisecond;
   // Before the epoch the fraction still counts forward from midnight, as the day-count type does.
   const double fraction = static_cast<double>(ms) / kMsPerDay;
@@ -72,12 +69,7 @@ std::optional<LocalDateTime> FromDayCount(double days) {
     ms -= kMsPerDay;      // (before the epoch too: the fraction counts forward there)
     ++day;
   }
-  LocalDateTime dt;
-  CivilFromDays(day + kEpochOffsetDays, dt.year, dt.month, dt.day);
-  dt.millisecond = static_cast<int>(ms % 1000);
-  dt.second = static_cast<int>(ms / 1000 % 60);
-  dt.minute = static_cast<int>(ms / 60000 % 60);
-  dt.hour = static_cast<int>(ms / 3600000);
+  const LocalDateTime dt = DateTimeOfUnixMs((day + kEpochOffsetDays) * kMsPerDay + ms);
   if (!IsValidDateTime(dt)) return std::nullopt;
   return dt;
 }

@@ -1,6 +1,8 @@
-// Local calendar date and time, and the day-count form used on the wire.
+// Calendar dates and times (proleptic Gregorian): the local date and time, the day-count form
+// used on the wire, and the calendar of the UTC times the logs write.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 namespace quadctl {
@@ -19,6 +21,16 @@ struct LocalDateTime {
 
 // True when every field is inside its calendar range (years 1..9999).
 bool IsValidDateTime(const LocalDateTime& dt);
+
+// True when the day exists in that month of that year (years -32767..32767).
+bool IsValidDate(int year, int month, int day);
+
+// Days since 1970-01-01 of a valid date.
+std::int64_t DaysSinceUnixEpoch(int year, int month, int day);
+
+// The date and time of day of a count of milliseconds since 1970-01-01 00:00, in the zone that
+// count is in (UTC for the logs); a time before 1970 falls on the day it is in, not the next.
+LocalDateTime DateTimeOfUnixMs(std::int64_t ms);
 
 // Days since 30 December 1899 00:00 with the time of day as the fraction.
 double ToDayCount(const LocalDateTime& dt);

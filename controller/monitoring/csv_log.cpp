@@ -2,32 +2,46 @@
 
 #include <charconv>
 #include <utility>
+#include <variant>
 
 namespace quadctl::monitoring {
 
 namespace {
 
-void Field(std::string& line, const std::optional<bool>& value) {
-  line += ',';
-  if (value) line += *value ? '1' : '0';
+void Put(std::string& line, bool value) {
+  line += value ? '1' : '0';
 }
 
-void Field(std::string& line, const std::optional<double>& value) {
-  line += ',';
-  if (value) line += LogNumber(*value);
+void Put(std::string& line, double value) {
+  line += LogNumber(value);
 }
 
 template <typename Integer>
-void Field(std::string& line, const std::optional<Integer>& value) {
-  line += ',';
-  if (value) line += std::to_string(*value);
+void Put(std::string& line, Integer value) {
+  line += std::to_string(value);
 }
 
-// The TPS texts never hold a comma or a quote, so they need no quoting.
-void Field(std::string& line, const std::optional<std::string>& value) {
-  line += ',';
-  if (value) line += *value;
+// Neither an address nor a TPS text ever holds a comma or a quote, so they need no quoting.
+void Put(std::string& line, const std::string& value) {
+  line += value;
 }
+
+// Appends one field of the row as its column writes it.
+struct FieldWriter {
+  std::string& line;
+  const LogRow& row;
+
+  void operator()(UtcTimeField time) const { line += IsoUtcTime(row.*time.member); }
+  void operator()(ReadOutcome LogRow::*member) const { line += ReadOutcomeName(row.*member); }
+  template <typename T>
+  void operator()(T LogRow::*member) const {
+    Put(line, row.*member);
+  }
+  template <typename T>
+  void operator()(std::optional<T> LogRow::*member) const {
+    if (const std::optional<T>& value = row.*member) Put(line, *value);
+  }
+};
 
 }  // namespace
 
@@ -41,42 +55,19 @@ std::string LogNumber(double value) {
 
 std::string CsvHeader() {
   std::string line;
-  for (std::string_view column : kLogColumns) {
+  for (const LogColumn& column : kLogColumnTable) {
     if (!line.empty()) line += ',';
-    line += column;
+    line += column.name;
   }
-  for (std::string_view column : kCaptureLogColumns) line += "," + std::string(column);
   return line + '\n';
 }
 
 std::string CsvLine(const LogRow& row) {
-  std::string line = IsoUtcTime(row.timeMs);
-  // An address never holds a comma; the unit field is written as it is.
-  line += ',' + row.unit + ',' + std::to_string(row.demod) + ',';
-  line += ReadOutcomeName(row.outcome);
-  Field(line, row.present);
-  Field(line, row.powered);
-  Field(line, row.tpsDecoderLock);
-  Field(line, row.timeRecoveryLock);
-  Field(line, row.frequencyRecoveryLock);
-  Field(line, row.demodulationGood);
-  Field(line, row.locked);
-  Field(line, row.snrDb);
-  Field(line, row.berViterbi);
-  Field(line, row.berReedSolomon);
-  Field(line, row.rsCount);
-  Field(line, row.digitalGainDb);
-  Field(line, row.frequencyErrorHz);
-  Field(line, row.timeErrorPpm);
-  Field(line, row.constellation);
-  Field(line, row.codeRateHp);
-  Field(line, row.codeRateLp);
-  Field(line, row.guardInterval);
-  Field(line, row.transmissionMode);
-  Field(line, row.hierarchy);
-  Field(line, row.frequencyKhz);
-  Field(line, row.merDb);
-  Field(line, row.evmPercent);
+  std::string line;
+  for (const LogColumn& column : kLogColumnTable) {
+    if (&column != kLogColumnTable.data()) line += ',';
+    std::visit(FieldWriter{line, row}, column.field);
+  }
   return line + '\n';
 }
 

@@ -10,7 +10,7 @@
 
 namespace quadctl::monitoring {
 
-// The header line: kLogColumns and kCaptureLogColumns, comma-separated, with its newline.
+// The header line: the names of kLogColumnTable, comma-separated, with its newline.
 std::string CsvHeader();
 // One row as its CSV line with its newline: flags as 1 and 0, numbers with "." whatever the
 // locale, empty fields where the row has no value.

@@ -11,39 +11,11 @@
 #include <system_error>
 #include <utility>
 
+#include "common/date_time.h"
+
 namespace quadctl::monitoring {
 
 namespace {
-
-struct UtcFields {
-  int year, month, day, hour, minute, second, millisecond;
-};
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
-
-// The proleptic Gregorian date of a day count since 1970-01-01 (civil-from-days).
-UtcFields ToUtc(std::int64_t utcMs) {
-  const std::int64_t days = FloorDiv(utcMs, 86400000);
-  const std::int64_t msOfDay = utcMs - days * 86400000;
-  const std::int64_t z = days + 719468;
-  const std::int64_t era = FloorDiv(z, 146097);
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  return {static_cast<int>(year),
-          static_cast<int>(month),
-          static_cast<int>(day),
-          static_cast<int>(msOfDay / 3600000),
-          static_cast<int>(msOfDay / 60000 % 60),
-          static_cast<int>(msOfDay / 1000 % 60),
-          static_cast<int>(msOfDay % 1000)};
-}
 
 // Whether the file at `path` opens with `header`.
 bool BeginsWith(const std::string& path, const std::string& header) {
@@ -64,7 +36,7 @@ bool EndsInsideALine(const std::string& path) {
 }  // namespace
 
 std::string IsoUtcTime(std::int64_t utcMs) {
-  const UtcFields t = ToUtc(utcMs);
+  const LocalDateTime t = DateTimeOfUnixMs(utcMs);
   char text[40];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day,
                 t.hour, t.minute, t.second, t.millisecond);

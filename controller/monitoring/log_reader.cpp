@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "monitoring/line_reader.h"
 #include "monitoring/utc_time.h"
@@ -18,9 +19,9 @@ constexpr std::string_view kPrefix = "quadctl-";
 constexpr std::string_view kCsvSuffix = ".csv";
 constexpr std::string_view kEventsSuffix = "-events.jsonl";
 constexpr std::size_t kDateLength = 10;  // YYYY-MM-DD
+// The columns every log has; the capture columns after them older logs lack.
 constexpr std::size_t kColumns = kLogColumns.size();
-// With the capture columns, which older logs lack.
-constexpr std::size_t kAllColumns = kColumns + kCaptureLogColumns.size();
+constexpr std::size_t kAllColumns = kLogColumnTable.size();
 using Fields = std::array<std::string_view, kAllColumns + 1>;
 
 // Splits at commas into at most `max` fields; the count, or max + 1 when there are more.
@@ -49,27 +50,54 @@ bool ToFlag(std::string_view text, std::optional<bool>& out) {
 }
 
 template <typename T>
-bool ToNumber(std::string_view text, std::optional<T>& out) {
-  if (text.empty()) return true;
-  T value{};
+bool ToNumber(std::string_view text, T& out) {
+  if (text.empty()) return false;
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end) return false;
-  out = value;
-  return true;
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
 }
 
-void ToText(std::string_view text, std::optional<std::string>& out) {
-  if (!text.empty()) out = std::string(text);
-}
+// Reads one field of a line into the row as its column holds it; false when the text is no such
+// field. A plain field must hold a value; an optional one stays empty for an empty text.
+struct FieldReader {
+  std::string_view text;
+  LogRow& row;
 
-// The index of a column name in kLogColumns followed by kCaptureLogColumns; kAllColumns when it
-// is neither.
+  bool operator()(UtcTimeField time) const {
+    const std::optional<std::int64_t> ms = ParseUtcTime(text);
+    if (ms) row.*time.member = *ms;
+    return ms.has_value();
+  }
+  bool operator()(std::string LogRow::*member) const {
+    row.*member = std::string(text);
+    return !text.empty();
+  }
+  bool operator()(int LogRow::*member) const { return ToNumber(text, row.*member); }
+  bool operator()(ReadOutcome LogRow::*member) const {
+    const std::optional<ReadOutcome> outcome = ParseReadOutcome(text);
+    if (outcome) row.*member = *outcome;
+    return outcome.has_value();
+  }
+  bool operator()(std::optional<bool> LogRow::*member) const { return ToFlag(text, row.*member); }
+  bool operator()(std::optional<std::string> LogRow::*member) const {
+    if (!text.empty()) row.*member = std::string(text);
+    return true;
+  }
+  template <typename T>
+  bool operator()(std::optional<T> LogRow::*member) const {
+    if (text.empty()) return true;
+    T value{};
+    if (!ToNumber(text, value)) return false;
+    row.*member = value;
+    return true;
+  }
+};
+
+// The index of a column name in kLogColumnTable; kAllColumns when it names none.
 std::size_t ColumnIndex(std::string_view name) {
-  const auto it = std::find(kLogColumns.begin(), kLogColumns.end(), name);
-  if (it != kLogColumns.end()) return static_cast<std::size_t>(it - kLogColumns.begin());
-  const auto capture = std::find(kCaptureLogColumns.begin(), kCaptureLogColumns.end(), name);
-  return kColumns + static_cast<std::size_t>(capture - kCaptureLogColumns.begin());
+  const auto it = std::find_if(kLogColumnTable.begin(), kLogColumnTable.end(),
+                               [name](const LogColumn& column) { return column.name == name; });
+  return static_cast<std::size_t>(it - kLogColumnTable.begin());
 }
 
 // The fields a row under `columnOf` has: one per column the header named.
@@ -78,9 +106,9 @@ std::size_t FieldCount(const std::vector<int>& columnOf) {
       std::count_if(columnOf.begin(), columnOf.end(), [](int i) { return i >= 0; }));
 }
 
-// The header's column order: columnOf[k] is the field index of column k (kLogColumns, then
-// kCaptureLogColumns; -1 for a capture column the header lacks); empty when a column of
-// kLogColumns is missing or any is named twice.
+// The header's column order: columnOf[k] is the field index of column k of kLogColumnTable (-1
+// for a capture column the header lacks); empty when a column of kLogColumns is missing or any
+// is named twice.
 std::optional<std::vector<int>> HeaderColumns(std::string_view line) {
   Fields fields;
   const std::size_t n = Split(line, fields);
@@ -167,30 +195,9 @@ std::optional<LogRow> ParseCsvRow(std::string_view line, const std::vector<int>&
                                                    : std::string_view();
   };
   LogRow row;
-  const auto time = ParseUtcTime(f(0));
-  std::optional<int> demod;
-  const auto outcome = ParseReadOutcome(f(3));
-  if (!time || !ToNumber(f(2), demod) || !demod || !outcome || f(1).empty()) return std::nullopt;
-  row.timeMs = *time;
-  row.unit = std::string(f(1));
-  row.demod = *demod;
-  row.outcome = *outcome;
-  const bool ok = ToFlag(f(4), row.present) && ToFlag(f(5), row.powered) &&
-                  ToFlag(f(6), row.tpsDecoderLock) && ToFlag(f(7), row.timeRecoveryLock) &&
-                  ToFlag(f(8), row.frequencyRecoveryLock) && ToFlag(f(9), row.demodulationGood) &&
-                  ToFlag(f(10), row.locked) && ToNumber(f(11), row.snrDb) &&
-                  ToNumber(f(12), row.berViterbi) && ToNumber(f(13), row.berReedSolomon) &&
-                  ToNumber(f(14), row.rsCount) && ToNumber(f(15), row.digitalGainDb) &&
-                  ToNumber(f(16), row.frequencyErrorHz) && ToNumber(f(17), row.timeErrorPpm) &&
-                  ToNumber(f(24), row.frequencyKhz) && ToNumber(f(25), row.merDb) &&
-                  ToNumber(f(26), row.evmPercent);
-  if (!ok) return std::nullopt;
-  ToText(f(18), row.constellation);
-  ToText(f(19), row.codeRateHp);
-  ToText(f(20), row.codeRateLp);
-  ToText(f(21), row.guardInterval);
-  ToText(f(22), row.transmissionMode);
-  ToText(f(23), row.hierarchy);
+  for (std::size_t k = 0; k < kAllColumns; ++k) {
+    if (!std::visit(FieldReader{f(k), row}, kLogColumnTable[k].field)) return std::nullopt;
+  }
   return row;
 }
 

@@ -51,8 +51,9 @@ struct TimeWindow {
 bool ReadCsvLog(const std::string& path, const TimeWindow& window,
                 const std::function<void(const LogRow&)>& onRow, SkippedLines& skipped,
                 std::string& error);
-// The one CSV line as a row under the given header order (kLogColumns, optionally followed by
-// kCaptureLogColumns, -1 for a column the header lacks); empty when it is no row.
+// The one CSV line as a row under the given header order: columnOf[k] is the field of column k of
+// kLogColumnTable (kLogColumns, optionally followed by kCaptureLogColumns; -1 for a column the
+// header lacks); empty when it is no row.
 std::optional<LogRow> ParseCsvRow(std::string_view line, const std::vector<int>& columnOf);
 
 // The fields of an event line the report uses.

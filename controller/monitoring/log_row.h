@@ -1,13 +1,15 @@
-// One row of the measurement log: one demodulator of one read. The CSV columns, in this order,
-// are kLogColumns, then kCaptureLogColumns; numbers are written with "." whatever the locale, and a
-// field without a value is empty.
+// One row of the measurement log: one demodulator of one read, and the table of the log's CSV
+// columns that both the writer and the reader walk. Numbers are written with "." whatever the
+// locale, and a field without a value is empty.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "status/tps_mismatch.h"
@@ -19,37 +21,6 @@ enum class ReadOutcome { Ok, NoAnswer, UnknownMessage, CommunicationError };
 
 inline constexpr std::array<std::string_view, 4> kReadOutcomeNames = {
     "ok", "no_answer", "unknown_message", "communication_error"};
-
-inline constexpr std::array<std::string_view, 25> kLogColumns = {"time",
-                                                                 "unit",
-                                                                 "demod",
-                                                                 "outcome",
-                                                                 "present",
-                                                                 "powered",
-                                                                 "tps_decoder_lock",
-                                                                 "time_recovery_lock",
-                                                                 "frequency_recovery_lock",
-                                                                 "demodulation_good",
-                                                                 "locked",
-                                                                 "snr_db",
-                                                                 "ber_viterbi",
-                                                                 "ber_reed_solomon",
-                                                                 "rs_count",
-                                                                 "digital_gain_db",
-                                                                 "frequency_error_hz",
-                                                                 "time_error_ppm",
-                                                                 "constellation",
-                                                                 "code_rate_hp",
-                                                                 "code_rate_lp",
-                                                                 "guard_interval",
-                                                                 "transmission_mode",
-                                                                 "hierarchy",
-                                                                 "frequency_khz"};
-
-// After kLogColumns: the MER and EVM of a capture of the demodulator taken with the read, empty
-// on the other rows. Logs written before these columns existed end at frequency_khz; they read
-// the same.
-inline constexpr std::array<std::string_view, 2> kCaptureLogColumns = {"mer_db", "evm_percent"};
 
 struct LogRow {
   std::int64_t timeMs = 0;  // UTC, milliseconds since 1970-01-01
@@ -90,6 +61,60 @@ struct LogRow {
   // column: the event log records where a mismatch starts and ends.
   std::optional<std::vector<TpsDifference>> tpsMismatch;
 };
+
+// The row's time, written as "2026-12-08T09:58:01.250Z" (UTC).
+struct UtcTimeField {
+  std::int64_t LogRow::*member;
+};
+
+// The field of the row a column holds; its type says how the column is written and read. The
+// plain fields must hold a value, the optional ones may be empty.
+using LogField =
+    std::variant<UtcTimeField, std::string LogRow::*, int LogRow::*, ReadOutcome LogRow::*,
+                 std::optional<bool> LogRow::*, std::optional<double> LogRow::*,
+                 std::optional<std::uint32_t> LogRow::*, std::optional<std::int64_t> LogRow::*,
+                 std::optional<std::string> LogRow::*>;
+
+struct LogColumn {
+  std::string_view name;
+  LogField field;
+};
+
+// The log's columns in the order they are written. The last two, a capture's MER and EVM, came
+// later: logs written before them end at frequency_khz and read the same.
+inline constexpr std::array<LogColumn, 27> kLogColumnTable = {{
+    {"time", UtcTimeField{&LogRow::timeMs}},
+    {"unit", &LogRow::unit},
+    {"demod", &LogRow::demod},
+    {"outcome", &LogRow::outcome},
+    {"present", &LogRow::present},
+    {"powered", &LogRow::powered},
+    {"tps_decoder_lock", &LogRow::tpsDecoderLock},
+    {"time_recovery_lock", &LogRow::timeRecoveryLock},
+    {"frequency_recovery_lock", &LogRow::frequencyRecoveryLock},
+    {"demodulation_good", &LogRow::demodulationGood},
+    {"locked", &LogRow::locked},
+    {"snr_db", &LogRow::snrDb},
+    {"ber_viterbi", &LogRow::berViterbi},
+    {"ber_reed_solomon", &LogRow::berReedSolomon},
+    {"rs_count", &LogRow::rsCount},
+    {"digital_gain_db", &LogRow::digitalGainDb},
+    {"frequency_error_hz", &LogRow::frequencyErrorHz},
+    {"time_error_ppm", &LogRow::timeErrorPpm},
+    {"constellation", &LogRow::constellation},
+    {"code_rate_hp", &LogRow::codeRateHp},
+    {"code_rate_lp", &LogRow::codeRateLp},
+    {"guard_interval", &LogRow::guardInterval},
+    {"transmission_mode", &LogRow::transmissionMode},
+    {"hierarchy", &LogRow::hierarchy},
+    {"frequency_khz", &LogRow::frequencyKhz},
+    {"mer_db", &LogRow::merDb},
+    {"evm_percent", &LogRow::evmPercent},
+}};
+
+// The columns every log has, and the capture columns after them that older logs lack.
+inline constexpr auto kLogColumns = std::span(kLogColumnTable).first<25>();
+inline constexpr auto kCaptureLogColumns = std::span(kLogColumnTable).subspan<25>();
 
 std::string_view ReadOutcomeName(ReadOutcome outcome);
 // The outcome a log field names; empty for any other text.

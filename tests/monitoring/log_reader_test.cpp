@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "monitoring/csv_log.h"
 #include "monitoring/report.h"
@@ -84,6 +85,59 @@ TEST_F(LogFolder, ReadsHeaderColumnsByNameInAnyOrder) {
   EXPECT_EQ(row->frequencyKhz, 100);
   EXPECT_FALSE(row->digitalGainDb);
   EXPECT_FALSE(ParseCsvRow("2026-12-07T00:00:01Z,a,1,ok", columnOf));
+}
+
+// Every column the writer fills reads back into the field it came from, whatever order the
+// header gives the columns in.
+TEST_F(LogFolder, EveryWrittenColumnReadsBackIntoItsOwnField) {
+  LogRow row = Locked(kDec7 + 1250, 3);
+  row.outcome = ReadOutcome::UnknownMessage;
+  row.powered = false;
+  row.tpsDecoderLock = row.demodulationGood = true;
+  row.timeRecoveryLock = row.frequencyRecoveryLock = false;
+  row.berViterbi = 2.5e-5;
+  row.rsCount = 4'000'000'000u;
+  row.digitalGainDb = -3.5;
+  row.frequencyErrorHz = 120;
+  row.timeErrorPpm = 0.5;
+  row.codeRateHp = "2/3";
+  row.codeRateLp = "1/2";
+  row.guardInterval = "1/4";
+  row.transmissionMode = "8k";
+  row.hierarchy = "alpha2";
+  row.frequencyKhz = 538000;
+  row.merDb = 29.8;
+  row.evmPercent = 2.5;
+  const std::string line = CsvLine(row);
+  std::vector<int> written(kLogColumnTable.size());
+  for (std::size_t k = 0; k < written.size(); ++k) written[k] = static_cast<int>(k);
+  const std::optional<LogRow> back = ParseCsvRow(line.substr(0, line.size() - 1), written);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(CsvLine(*back), line);
+  EXPECT_EQ(back->rsCount, 4'000'000'000u);
+  EXPECT_EQ(back->frequencyErrorHz, 120);
+  EXPECT_EQ(back->hierarchy, "alpha2");
+  EXPECT_EQ(back->evmPercent, 2.5);
+
+  // The same row under a header that names the columns back to front.
+  std::vector<std::string> cells;
+  std::istringstream in(line.substr(0, line.size() - 1));
+  for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+  ASSERT_EQ(cells.size(), kLogColumnTable.size()) << "every field of the row has a value";
+  std::string header;
+  std::string reversed;
+  for (std::size_t k = cells.size(); k-- > 0;) {
+    header += std::string(kLogColumnTable[k].name) + (k == 0 ? "\n" : ",");
+    reversed += cells[k] + (k == 0 ? "\n" : ",");
+  }
+  Write("quadctl-127.0.0.2-2026-12-07.csv", header + reversed);
+  std::vector<LogRow> rows;
+  SkippedLines skipped;
+  std::string error;
+  ASSERT_TRUE(ReadCsvLog((dir_ / "quadctl-127.0.0.2-2026-12-07.csv").string(), {},
+                         [&](const LogRow& read) { rows.push_back(read); }, skipped, error));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(CsvLine(rows[0]), line);
 }
 
 // A log begun before the capture columns existed, continued by this version the same day.
