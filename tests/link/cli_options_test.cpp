@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "link/qt/cli_json.h"
@@ -125,6 +126,16 @@ TEST(CliOptions, ReportReadsAFolderAloneInAUtcWindow) {
                    .error.empty());
   EXPECT_TRUE(ParseCliArguments(Split("report --log-dir x --from 2026-12-08 --to 2026-12-09"))
                   .error.empty());
+}
+
+// The whole --help text, byte for byte: it is built from the command table, and a row moved, a
+// wrapped synopsis or a changed column would otherwise pass unnoticed.
+TEST(CliOptions, HelpTextIsTheCommittedText) {
+  std::ifstream in(CLI_HELP_GOLDEN, std::ios::binary);
+  ASSERT_TRUE(in) << CLI_HELP_GOLDEN;
+  std::ostringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(CliHelpText(), golden.str());
 }
 
 TEST(CliView, LabelsKeepTheirFinalValueAndPanelsAccumulate) {

@@ -18,7 +18,8 @@ if(QUADCTL_WITH_QT AND TARGET quadctl-cli)
             ${CMAKE_CURRENT_LIST_DIR}/cli_report_test.cpp
     LIBS quadctl_cli_core quadctl_link_qt
     LABELS link)
-  target_compile_definitions(link_cli_test PRIVATE QT_NO_KEYWORDS)
+  target_compile_definitions(link_cli_test PRIVATE QT_NO_KEYWORDS
+    CLI_HELP_GOLDEN="${CMAKE_CURRENT_LIST_DIR}/cli_help.txt")
 
   # quadctl-cli against unitsim on 127.0.0.2, real sockets and time.
   quadctl_add_gtest(link_e2e_test

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace unitsim {
 namespace {
 
@@ -108,6 +111,16 @@ TEST(Options, HelpNamesEveryOption) {
   for (int c = 0; c < kCommandCount - 1; ++c) {
     EXPECT_NE(help.find(CommandName(static_cast<Command>(c))), std::string::npos);
   }
+}
+
+// The whole --help text, byte for byte: it is built from the option table, and a row moved,
+// a wrapped help line or a changed column would otherwise pass unnoticed.
+TEST(Options, HelpTextIsTheCommittedText) {
+  std::ifstream in(UNITSIM_HELP_GOLDEN, std::ios::binary);
+  ASSERT_TRUE(in) << UNITSIM_HELP_GOLDEN;
+  std::ostringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(HelpText(), golden.str());
 }
 
 }  // namespace

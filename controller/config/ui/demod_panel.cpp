@@ -51,7 +51,7 @@ QString Name(const char* base, int number) {
 }  // namespace
 
 DemodPanel::DemodPanel(int demod, ConfigRecord* record, bool* loadingPanel, QWidget* parent)
-    : QFrame(parent), demod_(demod), record_(record), loadingPanel_(loadingPanel) {
+    : QFrame(parent), demod_(demod), model_(record, loadingPanel) {
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   SetBackground(this, panel::kPanelColour);
   buildElements();
@@ -96,6 +96,7 @@ void DemodPanel::buildElements() {
   pulseKiller_ = new QCheckBox("Pulse Killer", this);
   storeSettings_ = new QCheckBox("Store Settings", this);
   for (QCheckBox* c : {useTps_, pulseKiller_, storeSettings_}) c->setChecked(true);
+  model_.SetStoreSettings(true);
   readOnly_ = new QToolButton(this);
   readOnly_->setText("Read Only");
   programming_ = new QToolButton(this);
@@ -112,6 +113,7 @@ void DemodPanel::buildElements() {
   // Powered until a read says otherwise, as the core assumes: programming a panel that was never
   // read must not put its demodulator in standby.
   power_->setTag(1);
+  model_.SetPowerTag(1);
   powerOn_ = new QPushButton("Power On", this);
 }
 
@@ -188,7 +190,12 @@ void DemodPanel::connectElements() {
   connect(pulseKiller_, &QCheckBox::clicked, this, &DemodPanel::Tobbi_Combo);
   connect(readOnly_, &QToolButton::clicked, this, &DemodPanel::Read_only_mode);
   connect(programming_, &QToolButton::clicked, this, &DemodPanel::Read_only_mode);
-  connect(storeSettings_, &QCheckBox::toggled, this, [this] { syncFacts(); });
+  connect(programming_, &QToolButton::toggled, this,
+          [this](bool down) { model_.SetProgrammingMode(down); });
+  connect(storeSettings_, &QCheckBox::toggled, this, [this](bool ticked) {
+    model_.SetStoreSettings(ticked);
+    model_.PublishFacts();
+  });
   connect(standby_, &QPushButton::clicked, this, &DemodPanel::Standby_gomb);
   connect(powerOn_, &QPushButton::clicked, this, &DemodPanel::PowerOn_Gomb);
   connect(measuring_, &QPushButton::clicked, this,
@@ -206,36 +213,20 @@ int DemodPanel::powerTag() const {
 }
 
 void DemodPanel::setSelectedSlot(int slot) {
-  selectedSlot_ = (slot >= 0 && slot < kSlotCount) ? slot : 0;
-  syncFacts();
+  model_.SelectSlot(slot);
 }
 
 void DemodPanel::bindFacts(PanelFacts* facts) {
-  facts_ = facts;
-  syncFacts();
-}
-
-void DemodPanel::syncFacts() {
-  if (facts_ != nullptr) *facts_ = facts();
+  model_.BindFacts(facts);
 }
 
 PanelFacts DemodPanel::facts() const {
-  PanelFacts f;
-  f.programming_mode = programming_->isChecked();
-  f.store_settings = storeSettings();
-  f.power_tag = powerTag();
-  f.SelectedSlot = selectedSlot_;
-  return f;
+  return model_.Facts();
 }
 
 void DemodPanel::pressReadOnlyQuietly() {
   readOnly_->setChecked(true);
-  syncFacts();
-}
-
-ChannelSlot* DemodPanel::slot() {
-  if (record_ == nullptr) return nullptr;
-  return &record_->slots[static_cast<std::size_t>(selectedSlot_)];
+  model_.PublishFacts();
 }
 
 void DemodPanel::ApplyPanelLayout() {
@@ -272,7 +263,7 @@ void DemodPanel::ApplyPanelLayout() {
 void DemodPanel::Read_only_mode() {
   clearMemo();
   const bool readOnly = isReadOnly();
-  syncFacts();
+  model_.PublishFacts();
   Q_EMIT modeChosen(demod_, readOnly);
   if (readOnly) {
     setLockIndicator("Read Only", panel::kRestingColour);
@@ -298,21 +289,25 @@ void DemodPanel::showBoxCode(PanelBox which, int code) {
 }
 
 void DemodPanel::showFrequencyOfSlot() {
-  ChannelSlot* s = slot();
+  ChannelSlot* s = model_.Slot();
   if (s != nullptr) box(PanelBox::kFrequency)->setText(FromCp1252(FrequencyText("", *s)));
 }
 
-void DemodPanel::ShowSlot() {
-  ChannelSlot* s = slot();
-  if (s == nullptr) return;
-  if (loadingPanel_ != nullptr) *loadingPanel_ = true;
+void DemodPanel::showSteppersOf(const ChannelSlot& s) {
   // The tuning stepper must reach the slot's own range, or a slot stored on a finer raster would
   // be shown (and later stored) clamped to the previous slot's maximum.
-  tuning_->setMaximum(s->RasterDivisor + 2);
-  coarse_->setPosition(s->Frequency);
-  tuning_->setPosition(s->RasterSteps);
+  tuning_->setMaximum(model_.TuningMaximum());
+  coarse_->setPosition(s.Frequency);
+  tuning_->setPosition(s.RasterSteps);
   showFrequencyOfSlot();
-  frequencyLabel_->setText(FromCp1252(panel::SlotLabelText(selectedSlot_)));
+}
+
+void DemodPanel::ShowSlot() {
+  ChannelSlot* s = model_.Slot();
+  if (s == nullptr) return;
+  model_.BeginShowing();
+  showSteppersOf(*s);
+  frequencyLabel_->setText(FromCp1252(panel::SlotLabelText(model_.SelectedSlot())));
   frequencyLabel_->adjustSize();
   rasterLabel_->setText(FromCp1252(panel::SlotRasterLabel(s->RasterDivisor)));
   rasterLabel_->adjustSize();
@@ -334,27 +329,22 @@ void DemodPanel::ShowSlot() {
   showBoxCode(PanelBox::kLpRate, s->LpCodeRate);
   setIdentifierText(FromCp1252(s->ChannelName));
   SetBackground(identifier_, panel::kNormalColour);
-  if (loadingPanel_ != nullptr) *loadingPanel_ = false;
+  model_.EndShowing();
 }
 
 void DemodPanel::InFrequ_DropDown() {
-  if (record_ == nullptr) return;
+  if (model_.Slot() == nullptr) return;
   SettingBox* frequency = box(PanelBox::kFrequency);
   const QString shown = frequency->text();
   frequency->setColour(panel::kNormalColour);
   frequency->clear();
-  for (ChannelSlot& s : record_->slots) {
-    if (s.RasterDivisor == 0) s.RasterDivisor = 60;
-    frequency->addItem(FromCp1252(FrequencyText("", s)));
-  }
+  for (const std::string& item : model_.FrequencyItems()) frequency->addItem(FromCp1252(item));
   frequency->setItemText(0, panel::kReadItemPrefix + frequency->itemText(0));
   frequency->setText(shown);
 }
 
 void DemodPanel::InFrequ_Combo(int index) {
-  if (index < 0 || index >= kSlotCount) return;
-  setSelectedSlot(index);
-  ShowSlot();
+  if (model_.PickSlot(index)) ShowSlot();
 }
 
 void DemodPanel::ComboKeyPress() {
@@ -363,37 +353,31 @@ void DemodPanel::ComboKeyPress() {
   frequency->setColour(panel::kWarningColour);
 }
 
-int DemodPanel::storedCode(PanelBox which, int current) const {
-  const int index = box(which)->currentIndex();
-  return index >= 0 ? index : current;
+ShownSettings DemodPanel::shownSettings() const {
+  auto index = [this](PanelBox which) { return box(which)->currentIndex(); };
+  return {.Bandwidth = index(PanelBox::kBandwidth),
+          .FftMode = index(PanelBox::kFft),
+          .GuardInterval = index(PanelBox::kGuard),
+          .Constellation = index(PanelBox::kModulation),
+          .Hierarchy = index(PanelBox::kHierarchy),
+          .Spectrum = index(PanelBox::kSpectrum),
+          .OutputStream = index(PanelBox::kOutput),
+          .HpCodeRate = index(PanelBox::kHpRate),
+          .LpCodeRate = index(PanelBox::kLpRate),
+          .PulseKiller = pulseKiller_->isChecked(),
+          .UseTps = useTps_->isChecked()};
 }
 
 void DemodPanel::Tobbi_Combo() {
-  if (loadingPanel_ != nullptr && *loadingPanel_) return;
-  // A Read Only panel shows what the unit reported; its boxes must not leak into a stored slot.
-  if (isReadOnly()) return;
-  ChannelSlot* s = slot();
-  if (s == nullptr) return;
-  s->Bandwidth = storedCode(PanelBox::kBandwidth, s->Bandwidth);
-  s->FftMode = storedCode(PanelBox::kFft, s->FftMode);
-  s->GuardInterval = storedCode(PanelBox::kGuard, s->GuardInterval);
-  s->Constellation = storedCode(PanelBox::kModulation, s->Constellation);
-  s->PulseKiller = pulseKiller_->isChecked() ? 1 : 0;
-  s->Hierarchy = storedCode(PanelBox::kHierarchy, s->Hierarchy);
-  s->Spectrum = storedCode(PanelBox::kSpectrum, s->Spectrum);
-  s->UseTps = useTps_->isChecked() ? 1 : 0;
-  s->OutputStream = storedCode(PanelBox::kOutput, s->OutputStream);
-  s->HpCodeRate = storedCode(PanelBox::kHpRate, s->HpCodeRate);
-  s->LpCodeRate = storedCode(PanelBox::kLpRate, s->LpCodeRate);
+  model_.StoreShown(shownSettings());
 }
 
 void DemodPanel::UD_lepteto() {
-  ChannelSlot* s = slot();
+  ChannelSlot* s = model_.Slot();
   if (s == nullptr) return;
   box(PanelBox::kFrequency)->setColour(panel::kNormalColour);
-  tuning_->setMaximum(s->RasterDivisor + 2);
-  s->Frequency = coarse_->position();
-  s->RasterSteps = tuning_->position();
+  tuning_->setMaximum(model_.TuningMaximum());
+  model_.StoreStepperPositions(coarse_->position(), tuning_->position());
   const auto carried =
       panel::CarrySteppers({coarse_->position(), tuning_->position()}, s->RasterDivisor);
   coarse_->setPosition(carried.coarse);
@@ -402,14 +386,11 @@ void DemodPanel::UD_lepteto() {
 }
 
 void DemodPanel::Raster_Gomb() {
-  ChannelSlot* s = slot();
+  ChannelSlot* s = model_.Slot();
   if (s == nullptr) return;
-  rasterLabel_->setText(FromCp1252(NextRaster(*s)));
+  rasterLabel_->setText(FromCp1252(model_.StepRaster()));
   rasterLabel_->adjustSize();
-  tuning_->setMaximum(s->RasterDivisor + 2);
-  coarse_->setPosition(s->Frequency);
-  tuning_->setPosition(s->RasterSteps);
-  showFrequencyOfSlot();
+  showSteppersOf(*s);
 }
 
 void DemodPanel::Edit_KeyPress(int character) {
@@ -418,18 +399,17 @@ void DemodPanel::Edit_KeyPress(int character) {
     return;
   }
   SetBackground(identifier_, panel::kNormalColour);
-  ChannelSlot* s = slot();
-  if (s != nullptr) s->ChannelName = CutChannelName(ToCp1252(identifier_->text()));
+  model_.StoreChannelName(ToCp1252(identifier_->text()));
 }
 
 void DemodPanel::Standby_gomb() {
   setPowerIndicator("Standby", panel::kStandbyColour, 0);
-  if (ChannelSlot* s = slot()) s->PowerOn = 0;
+  model_.StorePower(false);
 }
 
 void DemodPanel::PowerOn_Gomb() {
   setPowerIndicator("Power On", panel::kPoweredColour, 1);
-  if (ChannelSlot* s = slot()) s->PowerOn = 1;
+  model_.StorePower(true);
 }
 
 bool DemodPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -469,13 +449,13 @@ void DemodPanel::setLockColour(std::uint32_t rgb) {
 void DemodPanel::setPowerIndicator(const QString& caption, std::uint32_t rgb, int tag) {
   power_->setText(caption);
   power_->setColour(rgb);
-  power_->setTag(tag);
-  syncFacts();
+  setPowerTag(tag);
 }
 
 void DemodPanel::setPowerTag(int tag) {
   power_->setTag(tag);
-  syncFacts();
+  model_.SetPowerTag(tag);
+  model_.PublishFacts();
 }
 
 void DemodPanel::selectBoxItem(PanelBox which, int index) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "config/channel_model.h"
+#include "config/panel_model.h"
 #include "config/program_encoder.h"
 #include "config/ui/panel_rules.h"
 
@@ -47,7 +48,7 @@ class DemodPanel : public QFrame {
   DemodPanel(int demod, ConfigRecord* record, bool* loadingPanel, QWidget* parent = nullptr);
 
   int demod() const { return demod_; }
-  void setRecord(ConfigRecord* record) { record_ = record; }
+  void setRecord(ConfigRecord* record) { model_.SetRecord(record); }
   // The copy of this panel's facts that the controller core reads; kept in step with the
   // buttons, the Store Settings box, the power indicator's tag and the selected slot.
   void bindFacts(PanelFacts* facts);
@@ -121,17 +122,13 @@ class DemodPanel : public QFrame {
   void placeElements();
   void nameElements();
   void connectElements();
-  ChannelSlot* slot();
   void showBoxCode(PanelBox box, int code);
-  int storedCode(PanelBox box, int current) const;
+  ShownSettings shownSettings() const;
   void showFrequencyOfSlot();
-  void syncFacts();
+  void showSteppersOf(const ChannelSlot& slot);
 
   int demod_;
-  ConfigRecord* record_;
-  bool* loadingPanel_;
-  PanelFacts* facts_ = nullptr;
-  int selectedSlot_ = 0;
+  PanelModel model_;
   QStringList memoLines_;
 
   QLineEdit* identifier_ = nullptr;

@@ -17,6 +17,7 @@ target_compile_definitions(quadctl_link_qt PRIVATE QT_NO_KEYWORDS)
 quadctl_core_library(quadctl_cli_core DIR link/qt
   SOURCES
     cli_options.cpp
+    cli_option_table.cpp
     cli_view.cpp
     cli_json.cpp
     cli_text.cpp
