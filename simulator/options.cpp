@@ -158,6 +158,14 @@ OptionGroup TimingGroup() {
                r.options.unit.stream_limit_ms = static_cast<int>(n * 1000);
              });
            }},
+          {"--stream-delay", "MS",
+           "the first sample datagram of a stream leaves MS milliseconds after the\n"
+           "start message (default 0)",
+           [](const std::string& v, ParseResult& r) {
+             return IntOption(v, 0, 5000, "--stream-delay", [&](long long n) {
+               r.options.unit.stream_delay_ms = static_cast<int>(n);
+             });
+           }},
           {"--burst", "N", "sample datagrams per one-second burst (default 32)",
            [](const std::string& v, ParseResult& r) {
              return IntOption(v, 1, 1000, "--burst", [&](long long n) {

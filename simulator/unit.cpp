@@ -200,8 +200,8 @@ std::string Unit::StartStream(int demod, const Endpoint& to, int64_t now_ms) {
   stream.demod = demod;
   stream.to = to;
   stream.started_ms = now_ms;
-  stream.burst_start_ms = now_ms;
-  stream.next_ms = now_ms;
+  stream.burst_start_ms = now_ms + config_.stream_delay_ms;
+  stream.next_ms = stream.burst_start_ms;
   streams_.push_back(stream);
   return "streaming demodulator " + std::to_string(demod) + " to " + FormatEndpoint(to);
 }

@@ -27,6 +27,7 @@ struct UnitConfig {
   uint64_t seed = 1;
   int reset_silence_ms = 5000;
   int stream_limit_ms = 10000;
+  int stream_delay_ms = 0;  // from the start message to the first sample datagram
   int burst_datagrams = 32;
   int burst_period_ms = 1000;
   int burst_spacing_ms = 1;

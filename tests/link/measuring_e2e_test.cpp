@@ -85,8 +85,10 @@ class MeasuringEndToEnd : public ::testing::Test {
     const quint16 port = FreePort();
     const quint16 tsPort = FreePort();
     unit_.setProgram(kUnitsimPath);
-    unit_.setArguments(
-        {"--address", "127.0.0.2", "--port", QString::number(port), "--run-seconds", "30"});
+    // The window binds TsPort only after its Send TS has left; a stream that started at once
+    // could lose its first datagrams to that race, and with them most of a sample record.
+    unit_.setArguments({"--address", "127.0.0.2", "--port", QString::number(port), "--run-seconds",
+                        "30", "--stream-delay", "100"});
     unit_.start();
     ASSERT_TRUE(unit_.waitForStarted(kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Log().contains("# listening"); }, kWaitMs));
@@ -190,9 +192,9 @@ TEST_F(MeasuringEndToEnd, OneConstellationCaptureLandsOnTheSixtyFourQamCrosses) 
   const quadctl::ConstellationCapture decoded =
       quadctl::DecodeConstellationCapture(controller_->captureBytes());
   EXPECT_GE(controller_->captureBytes().size(), 32768u);
-  // unitsim spreads one sample record over all 15 blocks the decoder reads: 10 702 pairs, a few
-  // hundred fewer when the capture missed a datagram or two at the start of the stream.
-  ASSERT_GE(decoded.samples.size(), 5000u);
+  // unitsim spreads one sample record over all 15 blocks the decoder reads: 10 702 pairs. With
+  // the stream held until the receiver is bound, a late join no longer halves the record.
+  ASSERT_GE(decoded.samples.size(), 10000u);
   std::size_t near = 0;
   for (const quadctl::ConstellationSample& s : decoded.samples) {
     // Reference crosses of the 64QAM mask sit at 59 + 26 k on both axes.

@@ -201,6 +201,20 @@ TEST(UnitCommands, StreamEndsByItselfAfterItsTimeLimit) {
   EXPECT_FALSE(h.unit.NextDueMs());
 }
 
+// A receiver that binds its port just after asking for the stream must not miss its start.
+TEST(UnitCommands, StreamDelayHoldsTheFirstBurstButNotTheTimeLimit) {
+  UnitConfig config;
+  config.stream_delay_ms = 200;
+  UnitHarness h(config);
+  EXPECT_TRUE(h.Send(quadctl::BuildSendTs(45000, 1)).empty());
+  EXPECT_TRUE(h.Advance(199).empty());
+  EXPECT_EQ(h.Advance(1).size(), 1u);
+  std::size_t total = 1;
+  for (int s = 0; s < 12; ++s) total += h.Advance(1000).size();
+  EXPECT_EQ(total, 10u * static_cast<std::size_t>(config.burst_datagrams))
+      << "the limit counts from the start message";
+}
+
 TEST(UnitCommands, ZentapFamilyUsesZentapMessagesAndIgnoresNqNetStreamControl) {
   UnitConfig config;
   config.identity.device_type = 7402;
