@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "apps/quadctl/measuring_platform.h"
 #include "common/regional_formats.h"
 #include "link/controller.h"
 #include "link/qt/ovelric_receiver.h"
 #include "link/qt/qt_timer_service.h"
 #include "link/qt/udp_link.h"
-#include "link/ui/measuring_platform.h"
 #include "unitsim_path.h"
 
 namespace quadctl::bench {

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "link/protocol.h"
-#include "poll_engine.h"
-#include "udp_poller.h"
+#include "apps/quadctl-exporter/poll_engine.h"
+#include "apps/quadctl-exporter/udp_poller.h"
+#include "protocol/messages.h"
 #include "unit.h"
 #include "unitsim_path.h"
 

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "link/ui/main_window.h"
-#include "link/ui/program.h"
+#include "apps/quadctl/main_window.h"
+#include "apps/quadctl/program.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #include "read_bench.h"
 
-#include "link/protocol.h"
 #include "link_fakes.h"
+#include "protocol/messages.h"
 #include "unit.h"
 
 namespace quadctl::bench {

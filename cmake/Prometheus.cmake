@@ -36,7 +36,7 @@ if(TARGET quadctl-exporter AND TARGET unitsim)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME exporter_prometheus_e2e
            COMMAND Python3::Interpreter
-                   ${PROJECT_SOURCE_DIR}/tests/exporter/prometheus_e2e_test.py
+                   ${PROJECT_SOURCE_DIR}/tests/apps/quadctl-exporter/prometheus_e2e_test.py
                    $<TARGET_FILE:quadctl-exporter> $<TARGET_FILE:unitsim>
                    ${_prometheus_dir}/quadctl-rules.yml)
 else()

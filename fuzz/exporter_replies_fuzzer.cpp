@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "metrics.h"
-#include "poll_engine.h"
+#include "apps/quadctl-exporter/metrics.h"
+#include "apps/quadctl-exporter/poll_engine.h"
 
 namespace {
 

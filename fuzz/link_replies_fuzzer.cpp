@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "link/controller.h"
-#include "link/protocol.h"
 #include "link/reply_store.h"
 #include "link_fakes.h"
+#include "protocol/messages.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "link/protocol.h"
+#include "protocol/messages.h"
 
 namespace {
 

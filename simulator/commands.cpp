@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "link/protocol.h"
+#include "protocol/messages.h"
 
 namespace unitsim {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "config/block_layout.h"
 #include "config/program_encoder.h"
+#include "protocol/block_layout.h"
 
 namespace unitsim {
 

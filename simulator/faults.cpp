@@ -3,7 +3,7 @@
 #include <charconv>
 #include <functional>
 
-#include "link/protocol.h"
+#include "protocol/messages.h"
 
 namespace unitsim {
 namespace {

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/protocol.h"
+#include "protocol/messages.h"
 #include "reception.h"
 
 namespace unitsim {

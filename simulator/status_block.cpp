@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/block_layout.h"
+#include "protocol/block_layout.h"
 
 namespace unitsim {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "demod_state.h"
-#include "link/protocol.h"
+#include "protocol/messages.h"
 #include "reception.h"
 
 namespace unitsim {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/protocol.h"
+#include "protocol/messages.h"
 #include "protocol/output_mask.h"
 #include "reception.h"
 #include "status_block.h"

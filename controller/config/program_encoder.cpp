@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "config/block_layout.h"
+#include "protocol/block_layout.h"
 
 namespace quadctl {
 

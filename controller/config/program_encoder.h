@@ -5,12 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/block_layout.h"
 #include "config/channel_model.h"
+#include "protocol/block_layout.h"
 
 namespace quadctl {
 
-using ProgramData = std::array<uint8_t, kProgramDataSize>;
 using ProgramBlock = std::array<uint8_t, kProgramBlockSize>;
 
 // What the encoder needs to know about one demodulator panel.

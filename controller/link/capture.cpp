@@ -5,8 +5,8 @@
 #include <array>
 
 #include "link/controller.h"
-#include "link/protocol.h"
 #include "measuring/constellation_capture.h"
+#include "protocol/messages.h"
 
 namespace quadctl::link {
 

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "link/protocol.h"
+#include "protocol/messages.h"
 
 namespace quadctl::link {
 

@@ -1,6 +1,6 @@
 // The unit-wide controls: Reset, "Do not send TS", the ASI output selector and Store.
 #include "link/controller.h"
-#include "link/protocol.h"
+#include "protocol/messages.h"
 
 namespace quadctl::link {
 

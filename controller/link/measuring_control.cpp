@@ -1,7 +1,7 @@
 #include "link/measuring_control.h"
 
-#include "link/protocol.h"
 #include "measuring/modulation_error.h"
+#include "protocol/messages.h"
 #include "status/measuring_report.h"
 
 namespace quadctl::link {

@@ -3,7 +3,7 @@
 
 #include "config/program_encoder.h"
 #include "link/controller.h"
-#include "link/protocol.h"
+#include "protocol/messages.h"
 
 namespace quadctl::link {
 

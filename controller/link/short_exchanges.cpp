@@ -1,6 +1,6 @@
 // Query and the reply tick Timer1 shared by Query, Set Output, TS off and Store.
 #include "link/controller.h"
-#include "link/protocol.h"
+#include "protocol/messages.h"
 #include "protocol/output_mask.h"
 
 namespace quadctl::link {

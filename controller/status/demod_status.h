@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "config/block_layout.h"
 #include "config/channel_model.h"
+#include "protocol/block_layout.h"
 
 namespace quadctl {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "config/block_layout.h"
+#include "protocol/block_layout.h"
 
 namespace quadctl {
 

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cmath>
 
-#include "config/block_layout.h"
+#include "protocol/block_layout.h"
 
 namespace quadctl {
 namespace {

@@ -8,6 +8,7 @@ quadctl_add_gtest(config_core_tests
     ${_dir}/ini_file_test.cpp
     ${_dir}/settings_test.cpp
     ${_dir}/panel_model_test.cpp
+    ${_dir}/panel_rules_test.cpp
   LIBS quadctl_config
   LABELS config)
 target_include_directories(config_core_tests PRIVATE ${_dir}/..)

@@ -1,9 +1,5 @@
-# Tests of the panels' rules (plain) and of the panel and address widgets (offscreen Qt).
+# Tests of the panel and address widgets (offscreen Qt).
 set(_ui ${CMAKE_CURRENT_LIST_DIR}/ui)
-quadctl_add_gtest(config_ui_rules_test
-  SOURCES ${_ui}/panel_rules_test.cpp
-  LIBS quadctl_config_ui_rules
-  LABELS config)
 
 add_executable(config_ui_widgets_test
   ${_ui}/qt_test_main.cpp ${_ui}/demod_panel_test.cpp ${_ui}/address_group_test.cpp

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <random>
 
-#include "link/protocol.h"
 #include "monitoring/definitions.h"
 #include "options.h"
+#include "protocol/messages.h"
 #include "status/presence.h"
 #include "status/status_decoder.h"
 #include "unit_harness.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/program_encoder.h"
-#include "link/protocol.h"
+#include "protocol/messages.h"
 #include "unit_harness.h"
 
 namespace unitsim::testing {

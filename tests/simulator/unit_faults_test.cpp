@@ -3,7 +3,7 @@
 
 #include "config/program_encoder.h"
 #include "faults.h"
-#include "link/protocol.h"
+#include "protocol/messages.h"
 #include "unit_harness.h"
 
 namespace unitsim::testing {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "link/protocol.h"
+#include "protocol/messages.h"
 #include "unit.h"
 
 namespace unitsim::testing {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "link/protocol.h"
+#include "protocol/messages.h"
 #include "unitsim_path.h"
 
 namespace {

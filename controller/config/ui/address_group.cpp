@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "config/panel_rules.h"
 #include "config/ui/hstepper.h"
 #include "config/ui/indicator_panel.h"
-#include "config/ui/panel_rules.h"
 #include "config/ui/text_codec.h"
 
 namespace quadctl::ui {

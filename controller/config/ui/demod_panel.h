@@ -10,8 +10,8 @@
 
 #include "config/channel_model.h"
 #include "config/panel_model.h"
+#include "config/panel_rules.h"
 #include "config/program_encoder.h"
-#include "config/ui/panel_rules.h"
 
 class QCheckBox;
 class QLabel;

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "config/panel_rules.h"
 #include "config/ui/hstepper.h"
 #include "config/ui/indicator_panel.h"
-#include "config/ui/panel_rules.h"
 
 namespace quadctl::ui {
 namespace {

@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "config/panel_rules.h"
 #include "config/ui/hstepper.h"
 #include "config/ui/indicator_panel.h"
-#include "config/ui/panel_rules.h"
 #include "config/ui/setting_box.h"
 
 namespace quadctl::ui {

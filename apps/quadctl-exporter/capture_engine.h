@@ -1,0 +1,94 @@
+// Constellation captures for MER and EVM, one at a time across the whole fleet: a capture moves
+// the unit's ASI output, so only the demodulators a units file names are captured, each once per
+// capture interval. A unit's round is queued again only once its last one has ended, so a fleet
+// that cannot be captured within the interval slows the rounds down instead of growing the queue.
+// Like the poll engine it has no socket and takes time from the caller.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "measuring/modulation_error.h"
+#include "protocol/messages.h"
+#include "units_file.h"
+
+namespace quadctl::exporter {
+
+// What the poller knows of a unit when its capture starts.
+struct CaptureFacts {
+  bool zentap = false;  // device type of the stream-start family
+  // The constellation the demodulator received at its last reading; 64QAM when unknown.
+  ConstellationMask mask = ConstellationMask::k64Qam;
+};
+
+struct CaptureMessage {
+  std::size_t unit = 0;
+  std::uint32_t address = 0;
+  std::uint16_t port = 0;
+  Bytes bytes;
+};
+
+struct CaptureResult {
+  std::size_t unit = 0;
+  int demod = 0;
+  ModulationError error;  // without figures when too few points (or none) arrived
+};
+
+class CaptureEngine {
+ public:
+  // Captures end after this many bytes, a second without a sample, or two seconds.
+  static constexpr std::size_t kWantedBytes = 32768;
+  static constexpr std::int64_t kSilenceUs = 1'000'000;
+  static constexpr std::int64_t kLimitUs = 2'000'000;
+  static constexpr std::int64_t kFirstRoundUs = 5'000'000;  // after the first polls
+
+  CaptureEngine(const ExporterConfig& config, std::int64_t nowUs);
+
+  bool Enabled() const { return !rounds_.empty(); }
+  // Stream start and stop messages due now, to be sent from the controller port.
+  std::vector<CaptureMessage> TakeDue(std::int64_t nowUs,
+                                      const std::function<CaptureFacts(std::size_t, int)>& facts);
+  // A datagram on the sample port; only the capturing unit's address counts.
+  void OnSample(std::uint32_t address, std::span<const std::uint8_t> bytes, std::int64_t nowUs);
+  std::vector<CaptureResult> TakeResults();
+  std::int64_t NextWakeUs() const;
+  // Demodulators queued for a capture, not counting the running one.
+  std::size_t Waiting() const { return waiting_.size(); }
+  // Ends the running capture without a result: its stream stop, to be sent before the engine goes.
+  std::vector<CaptureMessage> Abandon();
+
+ private:
+  struct Round {
+    std::size_t unit;
+    std::vector<int> demods;
+    std::int64_t nextUs;
+  };
+  struct Running {
+    std::size_t unit;
+    int demod;
+    CaptureFacts facts;
+    std::int64_t startUs;
+    std::int64_t lastSampleUs;
+    Bytes bytes;
+  };
+
+  CaptureMessage Message(std::size_t unit, Bytes bytes) const;
+  CaptureMessage StopMessage() const;
+  bool Pending(std::size_t unit) const;
+  void QueueRounds(std::int64_t nowUs);
+  void Finish(std::vector<CaptureMessage>& out);
+
+  std::vector<UnitConfig> units_;
+  std::uint16_t tsPort_;
+  std::int64_t intervalUs_;
+  std::vector<Round> rounds_;
+  std::deque<std::pair<std::size_t, int>> waiting_;  // unit, demod
+  std::optional<Running> running_;
+  std::vector<CaptureResult> results_;
+};
+
+}  // namespace quadctl::exporter

@@ -1,0 +1,353 @@
+#include "poll_engine.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "measuring/constellation_mask.h"
+#include "monitoring/reading.h"
+#include "protocol/messages.h"
+#include "status/device_name.h"
+#include "status/presence.h"
+#include "status/status_decoder.h"
+
+namespace quadctl::exporter {
+
+namespace {
+
+std::uint64_t SourceKey(std::uint32_t address, std::uint16_t port) {
+  return (static_cast<std::uint64_t>(address) << 16) | port;
+}
+
+bool IsOwnCommand(std::span<const std::uint8_t> bytes) {
+  static const Bytes query = BuildQuery();
+  static const Bytes read = BuildReadData();
+  return std::ranges::equal(bytes, query) || std::ranges::equal(bytes, read);
+}
+
+// The unit acknowledges a capture's stream start and stop on the same port as a Query; the
+// Zentap family, whose Query replies carry the usual header, with a header of its own.
+bool IsStreamReply(std::span<const std::uint8_t> bytes) {
+  if (ClassifyReply(bytes) == ReplyHeader::kZentap) return true;
+  if (bytes.size() < 8 || ClassifyReply(bytes) != ReplyHeader::kNqNet) return false;
+  const std::array<std::uint8_t, 2> code = {bytes[6], bytes[7]};
+  return code == kSendTsCode || code == kStopTsCode;
+}
+
+monitoring::ReadOutcome LogOutcome(PollOutcome outcome) {
+  switch (outcome) {
+    case PollOutcome::Ok:
+      return monitoring::ReadOutcome::Ok;
+    case PollOutcome::NoAnswer:
+      return monitoring::ReadOutcome::NoAnswer;
+    case PollOutcome::UnknownMessage:
+      return monitoring::ReadOutcome::UnknownMessage;
+    case PollOutcome::SendError:
+    default:
+      return monitoring::ReadOutcome::CommunicationError;
+  }
+}
+
+std::array<monitoring::LogRow, 4> FailedRows(const std::string& unit, PollOutcome outcome,
+                                             std::int64_t timeMs) {
+  std::array<monitoring::LogRow, 4> rows;
+  for (int d = 1; d <= 4; ++d) {
+    monitoring::LogRow& row = rows[static_cast<std::size_t>(d - 1)];
+    row.timeMs = timeMs;
+    row.unit = unit;
+    row.demod = d;
+    row.outcome = LogOutcome(outcome);
+  }
+  return rows;
+}
+
+std::array<monitoring::LogRow, 4> DecodedRows(std::span<const std::uint8_t> reply,
+                                              const std::array<std::uint8_t, kReadDataSize>& data,
+                                              const std::string& unit, std::int64_t timeMs,
+                                              std::array<std::optional<int>, 4>& constellation) {
+  const PresenceResult presence = DecodePresence(reply);
+  std::array<monitoring::LogRow, 4> rows;
+  for (int d = 1; d <= 4; ++d) {
+    // Every demodulator is decoded as the measuring window's one: the metrics carry its values.
+    DemodStatus status = DecodeStatusBlock(data, d, presence.mask, d);
+    status.demodulator = d;
+    const auto i = static_cast<std::size_t>(d - 1);
+    rows[i] = monitoring::DemodRow(status, unit, timeMs);
+    constellation[i] = status.present && status.powered && status.TpsLocked()
+                           ? std::optional<int>(status.tps.constellation)
+                           : std::nullopt;
+  }
+  return rows;
+}
+
+}  // namespace
+
+void DurationHistogram::Observe(double seconds) {
+  const auto bucket = std::ranges::lower_bound(kPollDurationBuckets, seconds);
+  if (bucket != kPollDurationBuckets.end()) {
+    ++buckets[static_cast<std::size_t>(bucket - kPollDurationBuckets.begin())];
+  }
+  ++count;
+  sumSeconds += seconds;
+}
+
+PollEngine::PollEngine(ExporterConfig config, std::int64_t nowUs) : config_(std::move(config)) {
+  Rebuild(nowUs);
+}
+
+void PollEngine::Reconfigure(ExporterConfig config, std::int64_t nowUs) {
+  using Key = std::tuple<std::string, std::uint32_t, std::uint16_t>;
+  std::map<Key, std::pair<UnitSnapshot, Schedule>> kept;
+  for (std::size_t i = 0; i < snapshots_.size(); ++i) {
+    const UnitConfig& u = snapshots_[i].config;
+    kept.emplace(Key{u.name, u.ipv4, u.port}, std::pair{snapshots_[i], schedules_[i]});
+  }
+  const bool sameInterval = config.pollIntervalMs == config_.pollIntervalMs;
+  config_ = std::move(config);
+  Rebuild(nowUs);
+  for (std::size_t i = 0; i < snapshots_.size(); ++i) {
+    const UnitConfig& u = config_.units[i];
+    const auto old = kept.find(Key{u.name, u.ipv4, u.port});
+    if (old == kept.end()) continue;
+    snapshots_[i] = old->second.first;
+    snapshots_[i].config = u;
+    // The counters carry on and never go back. A new interval changes how far a reading may
+    // reach, so coverage then starts over from the next reading, on top of the totals so far.
+    if (sameInterval) {
+      schedules_[i].coverage = old->second.second.coverage;
+      schedules_[i].carried = old->second.second.carried;
+    } else {
+      schedules_[i].carried = snapshots_[i].covered;
+    }
+  }
+}
+
+void PollEngine::Rebuild(std::int64_t nowUs) {
+  const std::size_t n = config_.units.size();
+  snapshots_.assign(n, UnitSnapshot{});
+  schedules_.assign(n, Schedule(config_.pollIntervalMs));
+  bySource_.clear();
+  wakes_ = {};
+  const std::int64_t intervalUs = config_.pollIntervalMs * 1000;
+  for (std::size_t i = 0; i < n; ++i) {
+    snapshots_[i].config = config_.units[i];
+    bySource_[SourceKey(config_.units[i].ipv4, config_.units[i].port)] = i;
+    // Spread over the interval: a thousand units polled at once would arrive as one burst.
+    const auto offsetUs = static_cast<std::int64_t>(
+        static_cast<double>(intervalUs) * static_cast<double>(i) / static_cast<double>(n));
+    schedules_[i].nextPollUs = nowUs + offsetUs;
+    schedules_[i].nextQueryUs = nowUs;
+    Arm(i, schedules_[i].nextPollUs);
+  }
+}
+
+void PollEngine::Arm(std::size_t unit, std::int64_t atUs) {
+  Schedule& s = schedules_[unit];
+  ++s.token;
+  wakes_.push(Wake{atUs, unit, s.token});
+}
+
+std::vector<DueSend> PollEngine::TakeDue(std::int64_t nowUs) {
+  std::vector<DueSend> out;
+  while (!wakes_.empty() && wakes_.top().atUs <= nowUs) {
+    const Wake wake = wakes_.top();
+    wakes_.pop();
+    if (wake.unit >= schedules_.size() || wake.token != schedules_[wake.unit].token) continue;
+    switch (schedules_[wake.unit].phase) {
+      case Phase::Idle:
+        StartPoll(wake.unit, nowUs, out);
+        break;
+      case Phase::ReadDue:
+        Send(wake.unit, Command::ReadData, nowUs, out);
+        break;
+      case Phase::AwaitQuery:
+      case Phase::AwaitRead:
+      default:
+        OnTimeout(wake.unit, nowUs, out);
+        break;
+    }
+  }
+  return out;
+}
+
+std::int64_t PollEngine::NextWakeUs() const {
+  return wakes_.empty() ? INT64_MAX : wakes_.top().atUs;
+}
+
+void PollEngine::StartPoll(std::size_t unit, std::int64_t nowUs, std::vector<DueSend>& out) {
+  Schedule& s = schedules_[unit];
+  const std::int64_t intervalUs = config_.pollIntervalMs * 1000;
+  s.nextPollUs += intervalUs;
+  // Behind by a whole interval (a stalled process): skip what was missed, keep the pace.
+  if (s.nextPollUs <= nowUs) s.nextPollUs = nowUs + intervalUs;
+  if (nowUs >= s.nextQueryUs) {
+    s.nextQueryUs = nowUs + config_.queryIntervalMs * 1000;
+    Send(unit, Command::Query, nowUs, out);
+  } else {
+    Send(unit, Command::ReadData, nowUs, out);
+  }
+}
+
+void PollEngine::Send(std::size_t unit, Command command, std::int64_t nowUs,
+                      std::vector<DueSend>& out) {
+  Schedule& s = schedules_[unit];
+  s.phase = command == Command::Query ? Phase::AwaitQuery : Phase::AwaitRead;
+  s.sentUs = nowUs;
+  const UnitConfig& u = snapshots_[unit].config;
+  out.push_back(DueSend{unit, u.ipv4, u.port, command, nowUs});
+  Arm(unit, nowUs + kReplyTimeoutUs);
+}
+
+void PollEngine::OnTimeout(std::size_t unit, std::int64_t nowUs, std::vector<DueSend>& out) {
+  if (schedules_[unit].phase == Phase::AwaitQuery) {
+    // A unit that does not say what it is may still answer Read Data.
+    Send(unit, Command::ReadData, nowUs, out);
+  } else {
+    Finish(unit, PollOutcome::NoAnswer, nowUs);
+  }
+}
+
+void PollEngine::SendFailed(std::size_t unit, std::int64_t nowUs) {
+  if (unit >= schedules_.size()) return;
+  Schedule& s = schedules_[unit];
+  if (s.phase == Phase::AwaitQuery) {
+    s.phase = Phase::ReadDue;
+    Arm(unit, nowUs);
+  } else if (s.phase == Phase::AwaitRead) {
+    Finish(unit, PollOutcome::SendError, nowUs);
+  }
+}
+
+void PollEngine::OnDatagram(std::uint32_t address, std::uint16_t port,
+                            std::span<const std::uint8_t> bytes, std::int64_t nowUs) {
+  const auto found = bySource_.find(SourceKey(address, port));
+  // A unit on our own address and port would hand us our command back.
+  if (found == bySource_.end()) {
+    Drop(DropReason::UnknownSource);
+    return;
+  }
+  if (IsOwnCommand(bytes)) {
+    Drop(DropReason::OwnCommand);
+    return;
+  }
+  if (IsStreamReply(bytes)) {
+    Drop(DropReason::StreamReply);
+    return;
+  }
+  // Replies are handled in batches: one that arrived after its time is late, whenever it is read.
+  const Schedule& s = schedules_[found->second];
+  if ((s.phase == Phase::AwaitQuery || s.phase == Phase::AwaitRead) &&
+      nowUs - s.sentUs > kReplyTimeoutUs) {
+    Drop(DropReason::Late);
+    return;
+  }
+  switch (s.phase) {
+    case Phase::AwaitQuery:
+      OnQueryReply(found->second, bytes, nowUs);
+      break;
+    case Phase::AwaitRead:
+      OnReadReply(found->second, bytes, nowUs);
+      break;
+    case Phase::Idle:
+    case Phase::ReadDue:
+    default:
+      Drop(DropReason::Late);  // its exchange already ended
+      break;
+  }
+}
+
+void PollEngine::OnQueryReply(std::size_t unit, std::span<const std::uint8_t> bytes,
+                              std::int64_t nowUs) {
+  const std::optional<ShortReply> reply = ReadShortReply(bytes);
+  if (!reply) {
+    Drop(DropReason::Short);  // too short to be stored: as if it never came
+    return;
+  }
+  UnitInfo& info = snapshots_[unit].info;
+  info.deviceType = reply->DeviceType;
+  info.controllerVersion = reply->version_text;
+  info.deviceName.clear();
+  if (reply->DeviceType) {
+    const auto name = config_.deviceNames.find(*reply->DeviceType);
+    info.deviceName = name != config_.deviceNames.end() ? name->second : kUnknownDeviceName;
+  }
+  schedules_[unit].phase = Phase::ReadDue;
+  Arm(unit, nowUs);
+}
+
+void PollEngine::OnReadReply(std::size_t unit, std::span<const std::uint8_t> bytes,
+                             std::int64_t nowUs) {
+  if (!IsStorableReply(bytes.size(), kReadDataReplyLength)) {
+    Drop(DropReason::Short);
+    return;
+  }
+  const auto data = ReadDataPayload(bytes);
+  if (!data) {
+    Finish(unit, PollOutcome::UnknownMessage, nowUs);
+    return;
+  }
+  UnitSnapshot& snap = snapshots_[unit];
+  snap.pollDuration.Observe(static_cast<double>(nowUs - schedules_[unit].sentUs) / 1e6);
+  const auto rows =
+      DecodedRows(bytes, *data, snap.config.name, nowUs / 1000, schedules_[unit].constellation);
+  Record(unit, rows);
+  snap.demods = rows;
+  snap.up = true;
+  ++snap.polls[static_cast<std::size_t>(PollOutcome::Ok)];
+  schedules_[unit].phase = Phase::Idle;
+  Arm(unit, schedules_[unit].nextPollUs);
+}
+
+void PollEngine::Finish(std::size_t unit, PollOutcome outcome, std::int64_t nowUs) {
+  UnitSnapshot& snap = snapshots_[unit];
+  ++snap.polls[static_cast<std::size_t>(outcome)];
+  snap.up = false;
+  snap.demods.reset();
+  Record(unit, FailedRows(snap.config.name, outcome, nowUs / 1000));
+  schedules_[unit].phase = Phase::Idle;
+  Arm(unit, schedules_[unit].nextPollUs);
+}
+
+void PollEngine::RecordCapture(std::size_t unit, int demod, std::optional<double> merDb) {
+  if (unit < snapshots_.size() && demod >= 1 && demod <= 4) {
+    snapshots_[unit].merDb[static_cast<std::size_t>(demod - 1)] = merDb;
+  }
+}
+
+bool PollEngine::IsZentap(std::size_t unit) const {
+  const std::optional<int>& type = snapshots_.at(unit).info.deviceType;
+  return type && IsZentapFamily(*type);
+}
+
+CaptureFacts PollEngine::FactsForCapture(std::size_t unit, int demod) const {
+  CaptureFacts facts;
+  facts.zentap = IsZentap(unit);
+  if (const std::optional<int> received = ReceivedConstellation(unit, demod)) {
+    facts.mask = MaskForConstellation(*received);
+  }
+  return facts;
+}
+
+std::uint64_t PollEngine::DroppedDatagrams() const {
+  std::uint64_t total = 0;
+  for (const std::uint64_t n : dropped_) total += n;
+  return total;
+}
+
+std::optional<int> PollEngine::ReceivedConstellation(std::size_t unit, int demod) const {
+  if (!snapshots_.at(unit).demods || demod < 1 || demod > 4) return std::nullopt;
+  return schedules_.at(unit).constellation[static_cast<std::size_t>(demod - 1)];
+}
+
+void PollEngine::Record(std::size_t unit, const std::array<monitoring::LogRow, 4>& rows) {
+  for (std::size_t d = 0; d < rows.size(); ++d) {
+    Schedule& s = schedules_[unit];
+    s.coverage[d].Add(rows[d]);
+    const monitoring::CoveredTime& now = s.coverage[d].Totals();
+    snapshots_[unit].covered[d] = {s.carried[d].monitoredMs + now.monitoredMs,
+                                   s.carried[d].unavailableMs + now.unavailableMs,
+                                   s.carried[d].degradedMs + now.degradedMs};
+  }
+}
+
+}  // namespace quadctl::exporter
