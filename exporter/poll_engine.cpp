@@ -34,21 +34,7 @@ bool IsStreamReply(std::span<const std::uint8_t> bytes) {
   return code == kSendTsCode || code == kStopTsCode;
 }
 
-monitoring::ReadOutcome LogOutcome(PollOutcome outcome) {
-  switch (outcome) {
-    case PollOutcome::Ok:
-      return monitoring::ReadOutcome::Ok;
-    case PollOutcome::NoAnswer:
-      return monitoring::ReadOutcome::NoAnswer;
-    case PollOutcome::UnknownMessage:
-      return monitoring::ReadOutcome::UnknownMessage;
-    case PollOutcome::SendError:
-    default:
-      return monitoring::ReadOutcome::CommunicationError;
-  }
-}
-
-std::array<monitoring::LogRow, 4> FailedRows(const std::string& unit, PollOutcome outcome,
+std::array<monitoring::LogRow, 4> FailedRows(const std::string& unit, link::OutcomeKind outcome,
                                              std::int64_t timeMs) {
   std::array<monitoring::LogRow, 4> rows;
   for (int d = 1; d <= 4; ++d) {
@@ -56,7 +42,7 @@ std::array<monitoring::LogRow, 4> FailedRows(const std::string& unit, PollOutcom
     row.timeMs = timeMs;
     row.unit = unit;
     row.demod = d;
-    row.outcome = LogOutcome(outcome);
+    row.outcome = outcome;
   }
   return rows;
 }
@@ -203,7 +189,7 @@ void PollEngine::OnTimeout(std::size_t unit, std::int64_t nowUs, std::vector<Due
     // A unit that does not say what it is may still answer Read Data.
     Send(unit, Command::ReadData, nowUs, out);
   } else {
-    Finish(unit, PollOutcome::NoAnswer, nowUs);
+    Finish(unit, link::OutcomeKind::NoAnswer, nowUs);
   }
 }
 
@@ -214,7 +200,7 @@ void PollEngine::SendFailed(std::size_t unit, std::int64_t nowUs) {
     s.phase = Phase::ReadDue;
     Arm(unit, nowUs);
   } else if (s.phase == Phase::AwaitRead) {
-    Finish(unit, PollOutcome::SendError, nowUs);
+    Finish(unit, link::OutcomeKind::CommunicationError, nowUs);
   }
 }
 
@@ -283,7 +269,7 @@ void PollEngine::OnReadReply(std::size_t unit, std::span<const std::uint8_t> byt
   }
   const auto data = ReadDataPayload(bytes);
   if (!data) {
-    Finish(unit, PollOutcome::UnknownMessage, nowUs);
+    Finish(unit, link::OutcomeKind::UnknownMessage, nowUs);
     return;
   }
   UnitSnapshot& snap = snapshots_[unit];
@@ -293,12 +279,12 @@ void PollEngine::OnReadReply(std::size_t unit, std::span<const std::uint8_t> byt
   Record(unit, rows);
   snap.demods = rows;
   snap.up = true;
-  ++snap.polls[static_cast<std::size_t>(PollOutcome::Ok)];
+  ++snap.polls[static_cast<std::size_t>(link::OutcomeKind::Ok)];
   schedules_[unit].phase = Phase::Idle;
   Arm(unit, schedules_[unit].nextPollUs);
 }
 
-void PollEngine::Finish(std::size_t unit, PollOutcome outcome, std::int64_t nowUs) {
+void PollEngine::Finish(std::size_t unit, link::OutcomeKind outcome, std::int64_t nowUs) {
   UnitSnapshot& snap = snapshots_[unit];
   ++snap.polls[static_cast<std::size_t>(outcome)];
   snap.up = false;

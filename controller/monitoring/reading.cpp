@@ -37,21 +37,6 @@ void FillWindowValues(LogRow& row, const WindowValues& w) {
 
 }  // namespace
 
-std::optional<ReadOutcome> ToReadOutcome(link::OutcomeKind kind) {
-  switch (kind) {
-    case link::OutcomeKind::Ok:
-      return ReadOutcome::Ok;
-    case link::OutcomeKind::NoAnswer:
-      return ReadOutcome::NoAnswer;
-    case link::OutcomeKind::UnknownMessage:
-      return ReadOutcome::UnknownMessage;
-    case link::OutcomeKind::CommunicationError:
-      return ReadOutcome::CommunicationError;
-    default:
-      return std::nullopt;
-  }
-}
-
 void AddCaptureFigures(std::vector<LogRow>& rows, std::span<const CaptureFigures> captures) {
   for (const CaptureFigures& capture : captures) {
     for (LogRow& row : rows) {
@@ -67,7 +52,7 @@ LogRow DemodRow(const DemodStatus& status, const std::string& unit, std::int64_t
   row.timeMs = utcMs;
   row.unit = unit;
   row.demod = status.demodulator;
-  row.outcome = ReadOutcome::Ok;
+  row.outcome = link::OutcomeKind::Ok;
   row.present = status.present;
   if (!status.present) return row;
   row.powered = status.powered;
@@ -90,12 +75,11 @@ LogRow DemodRow(const DemodStatus& status, const std::string& unit, std::int64_t
 
 std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string& unit,
                                 std::int64_t utcMs) {
-  if (outcome.cycle != link::CycleKind::Read) return {};
-  const std::optional<ReadOutcome> kind = ToReadOutcome(outcome.kind);
-  if (!kind) return {};
+  // A superseded read never ended by itself: the log leaves it out.
+  if (outcome.cycle != link::CycleKind::Read || !link::IsReadOutcome(outcome.kind)) return {};
   std::vector<LogRow> rows;
   for (int d = 1; d <= 4; ++d) {
-    if (*kind == ReadOutcome::Ok && outcome.read) {
+    if (outcome.ok() && outcome.read) {
       DemodStatus status = outcome.read->demods[static_cast<std::size_t>(d - 1)];
       status.demodulator = d;
       rows.push_back(DemodRow(status, unit, utcMs));
@@ -104,7 +88,7 @@ std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string&
       row.timeMs = utcMs;
       row.unit = unit;
       row.demod = d;
-      row.outcome = *kind == ReadOutcome::Ok ? ReadOutcome::UnknownMessage : *kind;
+      row.outcome = outcome.ok() ? link::OutcomeKind::UnknownMessage : outcome.kind;
       rows.push_back(row);
     }
   }

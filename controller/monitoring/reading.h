@@ -14,10 +14,6 @@
 
 namespace quadctl::monitoring {
 
-// The log's outcome of a read cycle; nullopt for a read that never ended by itself (superseded
-// by a newer command), which the log leaves out.
-std::optional<ReadOutcome> ToReadOutcome(link::OutcomeKind kind);
-
 // The four rows of a read outcome (demodulators 1..4); a failed read gives four rows with only
 // time, unit, demod and outcome. Empty for any other cycle, or a superseded read.
 std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string& unit,
