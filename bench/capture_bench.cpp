@@ -46,12 +46,12 @@ std::vector<std::uint8_t> FullCapture() {
   return capture;
 }
 
-CaptureResult BenchCapture(int runs) {
+CapturePlotResult BenchCapture(int runs) {
   using measuring::ui::ConstellationCanvas;
   const std::vector<std::uint8_t> capture = FullCapture();
   ConstellationCanvas canvas;
   const MaskDrawing mask = DrawConstellationMask(ConstellationMask::k64Qam);
-  CaptureResult result;
+  CapturePlotResult result;
   result.figures = Measure(
       runs, 5, [&] { measuring::ui::paintMask(canvas, mask); },
       [&] {

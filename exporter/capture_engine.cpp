@@ -74,9 +74,10 @@ void CaptureEngine::Finish(std::vector<CaptureMessage>& out) {
   const Running& r = *running_;
   // The stream is stopped whatever arrived: a unit left streaming keeps its output moved.
   out.push_back(StopMessage());
-  const ConstellationCapture decoded = DecodeConstellationCapture(r.bytes);
-  results_.push_back(
-      CaptureResult{r.unit, r.demod, MeasureModulationError(decoded.samples, r.facts.mask)});
+  link::CaptureResult capture{
+      .demod = r.demod, .bytes = r.bytes.size(), .decoded = DecodeConstellationCapture(r.bytes)};
+  const ModulationError error = MeasureModulationError(capture.decoded.samples, r.facts.mask);
+  results_.push_back(UnitCapture{r.unit, std::move(capture), error});
   running_.reset();
 }
 
@@ -88,7 +89,7 @@ std::vector<CaptureMessage> CaptureEngine::Abandon() {
   return out;
 }
 
-std::vector<CaptureResult> CaptureEngine::TakeResults() {
+std::vector<UnitCapture> CaptureEngine::TakeResults() {
   return std::exchange(results_, {});
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "link/outcome.h"
 #include "link/protocol.h"
 #include "measuring/modulation_error.h"
 #include "units_file.h"
@@ -32,9 +33,11 @@ struct CaptureMessage {
   Bytes bytes;
 };
 
-struct CaptureResult {
+// A finished capture of one of the file's units, measured against the constellation its
+// demodulator had received when the capture began.
+struct UnitCapture {
   std::size_t unit = 0;
-  int demod = 0;
+  link::CaptureResult capture;
   ModulationError error;  // without figures when too few points (or none) arrived
 };
 
@@ -54,7 +57,7 @@ class CaptureEngine {
                                       const std::function<CaptureFacts(std::size_t, int)>& facts);
   // A datagram on the sample port; only the capturing unit's address counts.
   void OnSample(std::uint32_t address, std::span<const std::uint8_t> bytes, std::int64_t nowUs);
-  std::vector<CaptureResult> TakeResults();
+  std::vector<UnitCapture> TakeResults();
   std::int64_t NextWakeUs() const;
   // Demodulators queued for a capture, not counting the running one.
   std::size_t Waiting() const { return waiting_.size(); }
@@ -88,7 +91,7 @@ class CaptureEngine {
   std::vector<Round> rounds_;
   std::deque<std::pair<std::size_t, int>> waiting_;  // unit, demod
   std::optional<Running> running_;
-  std::vector<CaptureResult> results_;
+  std::vector<UnitCapture> results_;
 };
 
 }  // namespace quadctl::exporter

@@ -239,8 +239,8 @@ void UdpPoller::RunCaptures(std::int64_t nowUs) {
   SendCaptureMessages(captures_->TakeDue(nowUs, [this](std::size_t unit, int demod) {
     return engine_->FactsForCapture(unit, demod);
   }));
-  for (const CaptureResult& r : captures_->TakeResults()) {
-    engine_->RecordCapture(r.unit, r.demod, r.error.mer_db);
+  for (const UnitCapture& r : captures_->TakeResults()) {
+    engine_->RecordCapture(r.unit, r.capture.demod, r.error.mer_db);
   }
 }
 

@@ -76,9 +76,11 @@ inline constexpr const char* kEnableOnCommand = "Enable On";
 inline constexpr const char* kLoadDataCommand = "Load Data";
 inline constexpr const char* kEnableOffCommand = "Enable Off";
 
+// What one constellation capture gathered, in the controller's capture cycle and in the exporter's
+// captures alike; each measures MER and EVM against the constellation it expects.
 struct CaptureResult {
   int demod = 0;          // 1..4
-  std::size_t bytes = 0;  // CaptureLength
+  std::size_t bytes = 0;  // CaptureLength: the bytes gathered
   ConstellationCapture decoded;
 };
 
