@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "link/capture_limits.h"
 #include "link/outcome.h"
 #include "link/protocol.h"
 #include "measuring/modulation_error.h"
@@ -43,10 +44,10 @@ struct UnitCapture {
 
 class CaptureEngine {
  public:
-  // Captures end after this many bytes, a second without a sample, or two seconds.
-  static constexpr std::size_t kWantedBytes = 32768;
-  static constexpr std::int64_t kSilenceUs = 1'000'000;
-  static constexpr std::int64_t kLimitUs = 2'000'000;
+  // A capture ends on the controller's limits (link/capture_limits.h), counted here in
+  // microseconds.
+  static constexpr std::int64_t kSilenceUs = std::int64_t{link::kCaptureSilenceMs} * 1000;
+  static constexpr std::int64_t kLimitUs = std::int64_t{link::kCaptureLimitMs} * 1000;
   static constexpr std::int64_t kFirstRoundUs = 5'000'000;  // after the first polls
 
   CaptureEngine(const ExporterConfig& config, std::int64_t nowUs);

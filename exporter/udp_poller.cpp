@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "link/capture_limits.h"
 #include "link/protocol.h"
 #include "send_batch.h"
 
@@ -221,7 +222,7 @@ void UdpPoller::Run() {
 void UdpPoller::ReceiveSamples() {
   std::lock_guard lock(mutex_);
   if (samples_ < 0) return;
-  std::array<std::uint8_t, kCaptureChunkLength> chunk{};
+  std::array<std::uint8_t, link::kCaptureChunkLength> chunk{};
   for (;;) {
     sockaddr_in from{};
     socklen_t length = sizeof from;
