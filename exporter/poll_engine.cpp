@@ -34,19 +34,6 @@ bool IsStreamReply(std::span<const std::uint8_t> bytes) {
   return code == kSendTsCode || code == kStopTsCode;
 }
 
-std::array<monitoring::LogRow, 4> FailedRows(const std::string& unit, link::OutcomeKind outcome,
-                                             std::int64_t timeMs) {
-  std::array<monitoring::LogRow, 4> rows;
-  for (int d = 1; d <= 4; ++d) {
-    monitoring::LogRow& row = rows[static_cast<std::size_t>(d - 1)];
-    row.timeMs = timeMs;
-    row.unit = unit;
-    row.demod = d;
-    row.outcome = outcome;
-  }
-  return rows;
-}
-
 std::array<monitoring::LogRow, 4> DecodedRows(std::span<const std::uint8_t> reply,
                                               const std::array<std::uint8_t, kReadDataSize>& data,
                                               const std::string& unit, std::int64_t timeMs,
@@ -289,7 +276,7 @@ void PollEngine::Finish(std::size_t unit, link::OutcomeKind outcome, std::int64_
   ++snap.polls[static_cast<std::size_t>(outcome)];
   snap.up = false;
   snap.demods.reset();
-  Record(unit, FailedRows(snap.config.name, outcome, nowUs / 1000));
+  Record(unit, monitoring::FailedReadRows(snap.config.name, outcome, nowUs / 1000));
   schedules_[unit].phase = Phase::Idle;
   Arm(unit, schedules_[unit].nextPollUs);
 }

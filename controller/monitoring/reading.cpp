@@ -77,20 +77,30 @@ std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string&
                                 std::int64_t utcMs) {
   // A superseded read never ended by itself: the log leaves it out.
   if (outcome.cycle != link::CycleKind::Read || !link::IsReadOutcome(outcome.kind)) return {};
+  if (!outcome.ok() || !outcome.read) {
+    // An ok read without its result is logged as an answer that could not be read.
+    const auto failed = FailedReadRows(
+        unit, outcome.ok() ? link::OutcomeKind::UnknownMessage : outcome.kind, utcMs);
+    return {failed.begin(), failed.end()};
+  }
   std::vector<LogRow> rows;
   for (int d = 1; d <= 4; ++d) {
-    if (outcome.ok() && outcome.read) {
-      DemodStatus status = outcome.read->demods[static_cast<std::size_t>(d - 1)];
-      status.demodulator = d;
-      rows.push_back(DemodRow(status, unit, utcMs));
-    } else {
-      LogRow row;
-      row.timeMs = utcMs;
-      row.unit = unit;
-      row.demod = d;
-      row.outcome = outcome.ok() ? link::OutcomeKind::UnknownMessage : outcome.kind;
-      rows.push_back(row);
-    }
+    DemodStatus status = outcome.read->demods[static_cast<std::size_t>(d - 1)];
+    status.demodulator = d;
+    rows.push_back(DemodRow(status, unit, utcMs));
+  }
+  return rows;
+}
+
+std::array<LogRow, 4> FailedReadRows(const std::string& unit, link::OutcomeKind outcome,
+                                     std::int64_t utcMs) {
+  std::array<LogRow, 4> rows;
+  for (int d = 1; d <= 4; ++d) {
+    LogRow& row = rows[static_cast<std::size_t>(d - 1)];
+    row.timeMs = utcMs;
+    row.unit = unit;
+    row.demod = d;
+    row.outcome = outcome;
   }
   return rows;
 }
