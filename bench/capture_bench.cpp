@@ -13,6 +13,9 @@ namespace quadctl::bench {
 
 namespace {
 
+using protocol::kSamplePayloadLength;
+using protocol::kSampleRecordLength;
+
 // Deterministic noise, so every run of the benchmark plots the same points.
 class Lcg {
  public:
@@ -35,23 +38,23 @@ std::uint8_t SampleByte(Lcg& random) {
 }  // namespace
 
 std::vector<std::uint8_t> FullCapture() {
-  std::vector<std::uint8_t> capture(kCaptureMaxBlocks * kCaptureBlockSize, 0);
+  std::vector<std::uint8_t> capture(kCaptureMaxBlocks * kSampleRecordLength, 0);
   Lcg random;
   for (std::size_t block = 0; block < kCaptureMaxBlocks; ++block) {
     const std::size_t first = block == 0 ? 4 : 0;  // the leading marker: four zero bytes
-    for (std::size_t i = first; i < kCapturePayloadSize; ++i) {
-      capture[block * kCaptureBlockSize + i] = SampleByte(random);
+    for (std::size_t i = first; i < kSamplePayloadLength; ++i) {
+      capture[block * kSampleRecordLength + i] = SampleByte(random);
     }
   }
   return capture;
 }
 
-CaptureResult BenchCapture(int runs) {
+CapturePlotResult BenchCapture(int runs) {
   using measuring::ui::ConstellationCanvas;
   const std::vector<std::uint8_t> capture = FullCapture();
   ConstellationCanvas canvas;
   const MaskDrawing mask = DrawConstellationMask(ConstellationMask::k64Qam);
-  CaptureResult result;
+  CapturePlotResult result;
   result.figures = Measure(
       runs, 5, [&] { measuring::ui::paintMask(canvas, mask); },
       [&] {

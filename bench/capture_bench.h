@@ -15,7 +15,7 @@ namespace quadctl::bench {
 // reference positions with a little noise, like a locked demodulator's.
 std::vector<std::uint8_t> FullCapture();
 
-struct CaptureResult {
+struct CapturePlotResult {
   Figures figures;
   std::size_t blocks = 0;
   std::size_t points = 0;
@@ -24,7 +24,7 @@ struct CaptureResult {
 
 // Needs a QApplication. Each run: decode, turn the samples into plot lines, paint them onto a
 // 300 x 300 canvas showing the 64QAM mask (redrawn untimed before the run).
-CaptureResult BenchCapture(int runs);
+CapturePlotResult BenchCapture(int runs);
 
 struct ModulationErrorResult {
   Figures figures;

@@ -43,7 +43,7 @@ LogRow Reading(std::int64_t second, int demod) {
   row.demod = demod;
   const std::int64_t ofDay = second % 86400;
   if (ofDay >= 7200 && ofDay < 7260) {
-    row.outcome = ReadOutcome::NoAnswer;
+    row.outcome = quadctl::link::OutcomeKind::NoAnswer;
     return row;
   }
   const bool locked = !(demod == 2 && ofDay >= 3600 && ofDay < 4200);

@@ -17,15 +17,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/messages.h"
+#include "measuring/constellation_capture.h"
+#include "protocol/sample_record.h"
 #include "reception.h"
 
 namespace unitsim {
 
-inline constexpr std::size_t kSampleDatagramLength = 1460;
-inline constexpr std::size_t kSamplePayload = quadctl::kSamplePayloadLength;
+inline constexpr std::size_t kSampleDatagramLength = quadctl::protocol::kSampleRecordLength;
+inline constexpr std::size_t kSamplePayload = quadctl::protocol::kSamplePayloadLength;
 inline constexpr std::size_t kSampleTrailer = kSampleDatagramLength - kSamplePayload;
-inline constexpr std::size_t kFrameDatagrams = 15;
+inline constexpr std::size_t kFrameDatagrams = quadctl::kCaptureMaxBlocks;
 inline constexpr std::size_t kFramePayload = kFrameDatagrams * kSamplePayload;
 // Zero bytes that open datagrams 0, 1, 2, 3 of a frame.
 inline constexpr std::array<std::size_t, 4> kOpeningRuns = {7, 6, 5, 4};

@@ -39,8 +39,8 @@ std::vector<CaptureMessage> CaptureEngine::TakeDue(
     std::int64_t nowUs, const std::function<CaptureFacts(std::size_t, int)>& facts) {
   std::vector<CaptureMessage> out;
   if (running_ &&
-      (running_->bytes.size() >= kWantedBytes || nowUs - running_->lastSampleUs >= kSilenceUs ||
-       nowUs - running_->startUs >= kLimitUs)) {
+      (running_->bytes.size() >= link::kCaptureRequestBytes ||
+       nowUs - running_->lastSampleUs >= kSilenceUs || nowUs - running_->startUs >= kLimitUs)) {
     Finish(out);
   }
   QueueRounds(nowUs);
@@ -59,8 +59,8 @@ void CaptureEngine::OnSample(std::uint32_t address, std::span<const std::uint8_t
                              std::int64_t nowUs) {
   if (!running_ || address != units_[running_->unit].ipv4) return;
   Bytes& capture = running_->bytes;
-  if (capture.size() >= kWantedBytes) return;
-  const std::size_t take = std::min(bytes.size(), kCaptureChunkLength);
+  if (capture.size() >= link::kCaptureRequestBytes) return;
+  const std::size_t take = std::min(bytes.size(), link::kCaptureChunkLength);
   capture.insert(capture.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
   running_->lastSampleUs = nowUs;
 }
@@ -74,9 +74,10 @@ void CaptureEngine::Finish(std::vector<CaptureMessage>& out) {
   const Running& r = *running_;
   // The stream is stopped whatever arrived: a unit left streaming keeps its output moved.
   out.push_back(StopMessage());
-  const ConstellationCapture decoded = DecodeConstellationCapture(r.bytes);
-  results_.push_back(
-      CaptureResult{r.unit, r.demod, MeasureModulationError(decoded.samples, r.facts.mask)});
+  link::CaptureResult capture{
+      .demod = r.demod, .bytes = r.bytes.size(), .decoded = DecodeConstellationCapture(r.bytes)};
+  const ModulationError error = MeasureModulationError(capture.decoded.samples, r.facts.mask);
+  results_.push_back(UnitCapture{r.unit, std::move(capture), error});
   running_.reset();
 }
 
@@ -88,7 +89,7 @@ std::vector<CaptureMessage> CaptureEngine::Abandon() {
   return out;
 }
 
-std::vector<CaptureResult> CaptureEngine::TakeResults() {
+std::vector<UnitCapture> CaptureEngine::TakeResults() {
   return std::exchange(results_, {});
 }
 
@@ -101,7 +102,8 @@ std::int64_t CaptureEngine::NextWakeUs() const {
   if (running_) {
     next = std::min({next, running_->lastSampleUs + kSilenceUs, running_->startUs + kLimitUs});
   }
-  if ((!running_ && !waiting_.empty()) || (running_ && running_->bytes.size() >= kWantedBytes)) {
+  if ((!running_ && !waiting_.empty()) ||
+      (running_ && running_->bytes.size() >= link::kCaptureRequestBytes)) {
     next = 0;
   }
   return next;

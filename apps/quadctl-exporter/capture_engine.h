@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "link/capture_limits.h"
+#include "link/outcome.h"
 #include "measuring/modulation_error.h"
 #include "protocol/messages.h"
 #include "units_file.h"
@@ -32,18 +34,20 @@ struct CaptureMessage {
   Bytes bytes;
 };
 
-struct CaptureResult {
+// A finished capture of one of the file's units, measured against the constellation its
+// demodulator had received when the capture began.
+struct UnitCapture {
   std::size_t unit = 0;
-  int demod = 0;
+  link::CaptureResult capture;
   ModulationError error;  // without figures when too few points (or none) arrived
 };
 
 class CaptureEngine {
  public:
-  // Captures end after this many bytes, a second without a sample, or two seconds.
-  static constexpr std::size_t kWantedBytes = 32768;
-  static constexpr std::int64_t kSilenceUs = 1'000'000;
-  static constexpr std::int64_t kLimitUs = 2'000'000;
+  // A capture ends on the controller's limits (link/capture_limits.h), counted here in
+  // microseconds.
+  static constexpr std::int64_t kSilenceUs = std::int64_t{link::kCaptureSilenceMs} * 1000;
+  static constexpr std::int64_t kLimitUs = std::int64_t{link::kCaptureLimitMs} * 1000;
   static constexpr std::int64_t kFirstRoundUs = 5'000'000;  // after the first polls
 
   CaptureEngine(const ExporterConfig& config, std::int64_t nowUs);
@@ -54,7 +58,7 @@ class CaptureEngine {
                                       const std::function<CaptureFacts(std::size_t, int)>& facts);
   // A datagram on the sample port; only the capturing unit's address counts.
   void OnSample(std::uint32_t address, std::span<const std::uint8_t> bytes, std::int64_t nowUs);
-  std::vector<CaptureResult> TakeResults();
+  std::vector<UnitCapture> TakeResults();
   std::int64_t NextWakeUs() const;
   // Demodulators queued for a capture, not counting the running one.
   std::size_t Waiting() const { return waiting_.size(); }
@@ -88,7 +92,7 @@ class CaptureEngine {
   std::vector<Round> rounds_;
   std::deque<std::pair<std::size_t, int>> waiting_;  // unit, demod
   std::optional<Running> running_;
-  std::vector<CaptureResult> results_;
+  std::vector<UnitCapture> results_;
 };
 
 }  // namespace quadctl::exporter

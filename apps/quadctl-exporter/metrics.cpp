@@ -141,6 +141,15 @@ void AddHistogram(Exposition& out, const Labels& unit, const DurationHistogram& 
   histogram.sample_sum = h.sumSeconds;
 }
 
+// The outcome label of the poll counter: the outcome's own name, except that a Read Data the
+// exporter could not send has been labelled "send_error" since the counter's first release (the
+// README lists it). Dashboards and alert rules written against the counter select on that text,
+// so it stays, while the measurement log writes the same outcome as "communication_error".
+std::string PollOutcomeLabel(link::OutcomeKind outcome) {
+  if (outcome == link::OutcomeKind::CommunicationError) return "send_error";
+  return std::string(link::OutcomeName(outcome));
+}
+
 void AddUnit(Exposition& out, const UnitSnapshot& unit) {
   const Labels labels = {{"unit", unit.config.name}};
   out.Gauge(kUp, labels, unit.up ? 1 : 0);
@@ -152,9 +161,9 @@ void AddUnit(Exposition& out, const UnitSnapshot& unit) {
              {"name", unit.info.deviceName},
              {"controller_version", unit.info.controllerVersion}},
             1);
-  for (std::size_t i = 0; i < kPollOutcomeNames.size(); ++i) {
-    out.Counter(kPolls,
-                {{"unit", unit.config.name}, {"outcome", std::string(kPollOutcomeNames[i])}},
+  for (std::size_t i = 0; i < unit.polls.size(); ++i) {
+    const auto outcome = static_cast<link::OutcomeKind>(i);
+    out.Counter(kPolls, {{"unit", unit.config.name}, {"outcome", PollOutcomeLabel(outcome)}},
                 static_cast<double>(unit.polls[i]));
   }
   AddHistogram(out, labels, unit.pollDuration);

@@ -34,33 +34,6 @@ bool IsStreamReply(std::span<const std::uint8_t> bytes) {
   return code == kSendTsCode || code == kStopTsCode;
 }
 
-monitoring::ReadOutcome LogOutcome(PollOutcome outcome) {
-  switch (outcome) {
-    case PollOutcome::Ok:
-      return monitoring::ReadOutcome::Ok;
-    case PollOutcome::NoAnswer:
-      return monitoring::ReadOutcome::NoAnswer;
-    case PollOutcome::UnknownMessage:
-      return monitoring::ReadOutcome::UnknownMessage;
-    case PollOutcome::SendError:
-    default:
-      return monitoring::ReadOutcome::CommunicationError;
-  }
-}
-
-std::array<monitoring::LogRow, 4> FailedRows(const std::string& unit, PollOutcome outcome,
-                                             std::int64_t timeMs) {
-  std::array<monitoring::LogRow, 4> rows;
-  for (int d = 1; d <= 4; ++d) {
-    monitoring::LogRow& row = rows[static_cast<std::size_t>(d - 1)];
-    row.timeMs = timeMs;
-    row.unit = unit;
-    row.demod = d;
-    row.outcome = LogOutcome(outcome);
-  }
-  return rows;
-}
-
 std::array<monitoring::LogRow, 4> DecodedRows(std::span<const std::uint8_t> reply,
                                               const std::array<std::uint8_t, kReadDataSize>& data,
                                               const std::string& unit, std::int64_t timeMs,
@@ -203,7 +176,7 @@ void PollEngine::OnTimeout(std::size_t unit, std::int64_t nowUs, std::vector<Due
     // A unit that does not say what it is may still answer Read Data.
     Send(unit, Command::ReadData, nowUs, out);
   } else {
-    Finish(unit, PollOutcome::NoAnswer, nowUs);
+    Finish(unit, link::OutcomeKind::NoAnswer, nowUs);
   }
 }
 
@@ -214,7 +187,7 @@ void PollEngine::SendFailed(std::size_t unit, std::int64_t nowUs) {
     s.phase = Phase::ReadDue;
     Arm(unit, nowUs);
   } else if (s.phase == Phase::AwaitRead) {
-    Finish(unit, PollOutcome::SendError, nowUs);
+    Finish(unit, link::OutcomeKind::CommunicationError, nowUs);
   }
 }
 
@@ -283,7 +256,7 @@ void PollEngine::OnReadReply(std::size_t unit, std::span<const std::uint8_t> byt
   }
   const auto data = ReadDataPayload(bytes);
   if (!data) {
-    Finish(unit, PollOutcome::UnknownMessage, nowUs);
+    Finish(unit, link::OutcomeKind::UnknownMessage, nowUs);
     return;
   }
   UnitSnapshot& snap = snapshots_[unit];
@@ -293,17 +266,17 @@ void PollEngine::OnReadReply(std::size_t unit, std::span<const std::uint8_t> byt
   Record(unit, rows);
   snap.demods = rows;
   snap.up = true;
-  ++snap.polls[static_cast<std::size_t>(PollOutcome::Ok)];
+  ++snap.polls[static_cast<std::size_t>(link::OutcomeKind::Ok)];
   schedules_[unit].phase = Phase::Idle;
   Arm(unit, schedules_[unit].nextPollUs);
 }
 
-void PollEngine::Finish(std::size_t unit, PollOutcome outcome, std::int64_t nowUs) {
+void PollEngine::Finish(std::size_t unit, link::OutcomeKind outcome, std::int64_t nowUs) {
   UnitSnapshot& snap = snapshots_[unit];
   ++snap.polls[static_cast<std::size_t>(outcome)];
   snap.up = false;
   snap.demods.reset();
-  Record(unit, FailedRows(snap.config.name, outcome, nowUs / 1000));
+  Record(unit, monitoring::FailedReadRows(snap.config.name, outcome, nowUs / 1000));
   schedules_[unit].phase = Phase::Idle;
   Arm(unit, schedules_[unit].nextPollUs);
 }

@@ -93,7 +93,7 @@ class PollEngine {
   void OnTimeout(std::size_t unit, std::int64_t nowUs, std::vector<DueSend>& out);
   void OnQueryReply(std::size_t unit, std::span<const std::uint8_t> bytes, std::int64_t nowUs);
   void OnReadReply(std::size_t unit, std::span<const std::uint8_t> bytes, std::int64_t nowUs);
-  void Finish(std::size_t unit, PollOutcome outcome, std::int64_t nowUs);
+  void Finish(std::size_t unit, link::OutcomeKind outcome, std::int64_t nowUs);
   void Record(std::size_t unit, const std::array<monitoring::LogRow, 4>& rows);
   void Rebuild(std::int64_t nowUs);
   void Drop(DropReason reason) { ++dropped_[static_cast<std::size_t>(reason)]; }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "link/capture_limits.h"
 #include "protocol/messages.h"
 #include "send_batch.h"
 
@@ -221,7 +222,7 @@ void UdpPoller::Run() {
 void UdpPoller::ReceiveSamples() {
   std::lock_guard lock(mutex_);
   if (samples_ < 0) return;
-  std::array<std::uint8_t, kCaptureChunkLength> chunk{};
+  std::array<std::uint8_t, link::kCaptureChunkLength> chunk{};
   for (;;) {
     sockaddr_in from{};
     socklen_t length = sizeof from;
@@ -239,8 +240,8 @@ void UdpPoller::RunCaptures(std::int64_t nowUs) {
   SendCaptureMessages(captures_->TakeDue(nowUs, [this](std::size_t unit, int demod) {
     return engine_->FactsForCapture(unit, demod);
   }));
-  for (const CaptureResult& r : captures_->TakeResults()) {
-    engine_->RecordCapture(r.unit, r.demod, r.error.mer_db);
+  for (const UnitCapture& r : captures_->TakeResults()) {
+    engine_->RecordCapture(r.unit, r.capture.demod, r.error.mer_db);
   }
 }
 

@@ -8,15 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "link/outcome.h"
 #include "monitoring/coverage.h"
 #include "monitoring/log_row.h"
 #include "units_file.h"
 
 namespace quadctl::exporter {
-
-enum class PollOutcome { Ok, NoAnswer, UnknownMessage, SendError };
-inline constexpr std::array<std::string_view, 4> kPollOutcomeNames = {
-    "ok", "no_answer", "unknown_message", "send_error"};
 
 // Why a datagram on the controller port was dropped: from no unit in the file, the exporter's own
 // command looped back, after its exchange ended, too short to be stored, or a capture's stream
@@ -49,7 +46,9 @@ struct UnitSnapshot {
   UnitConfig config;
   bool up = false;  // the last poll got a valid Read Data reply
   UnitInfo info;
-  std::array<std::uint64_t, kPollOutcomeNames.size()> polls{};  // by PollOutcome
+  // By outcome: a poll ends as a read does (a Read Data that could not be sent is a
+  // communication error), so only the first link::kReadOutcomeCount kinds occur.
+  std::array<std::uint64_t, link::kReadOutcomeCount> polls{};
   DurationHistogram pollDuration;
   // The demodulators of the last poll when it was answered: rows of demodulators 1..4.
   std::optional<std::array<monitoring::LogRow, 4>> demods;

@@ -12,9 +12,6 @@ namespace quadctl::link {
 
 namespace {
 constexpr std::int32_t kSlotCount = 1000;
-constexpr std::int32_t kReceptionLimitMs = 2000;
-// A reception with nothing new for this long is over.
-constexpr long long kDatagramWaitMs = 1000;
 // Datagrams taken in one poll at most, so that one tick stays short.
 constexpr int kDatagramsPerPoll = 64;
 }  // namespace
@@ -48,7 +45,7 @@ void Controller::StartReception() {
     return;
   }
   if (receiver_.startReceive(0, state_.TsPort, static_cast<std::int32_t>(kCaptureChunkLength),
-                             kSlotCount, kReceptionLimitMs) != 0) {
+                             kSlotCount, kCaptureLimitMs) != 0) {
     captureRun_.failed = true;
     receiver_.stopReceive();  // never leave a reception open, even one that did not start
     FinishCapture(false);
@@ -75,7 +72,7 @@ bool Controller::PollReception() {
   for (int i = 0; i < kDatagramsPerPoll; ++i) {
     const std::int32_t n = receiver_.receive(chunk, 0);
     if (n < 0) return true;  // the reception's time limit has passed
-    if (n == 0) return monotonicMs_() - captureRun_.lastDatagramMs >= kDatagramWaitMs;
+    if (n == 0) return monotonicMs_() - captureRun_.lastDatagramMs >= kCaptureSilenceMs;
     captureRun_.lastDatagramMs = monotonicMs_();
     const std::size_t take = std::min(
         {static_cast<std::size_t>(n), chunk.size(), kCaptureBufferCapacity - capture_.size()});

@@ -18,6 +18,7 @@
 #include "common/regional_formats.h"
 #include "config/channel_model.h"
 #include "config/settings.h"
+#include "link/capture_limits.h"
 #include "link/controller_state.h"
 #include "link/link.h"
 #include "link/outcome.h"
@@ -31,9 +32,6 @@ struct DemodStatus;
 }  // namespace quadctl
 
 namespace quadctl::link {
-
-inline constexpr std::size_t kCaptureRequestBytes = 32768;
-inline constexpr std::size_t kCaptureBufferCapacity = 2000000;
 
 // Timer intervals (ms).
 inline constexpr int kQueryTickMs = 100;

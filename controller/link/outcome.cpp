@@ -25,25 +25,16 @@ const char* CycleName(CycleKind cycle) {
   }
 }
 
-const char* OutcomeName(OutcomeKind kind) {
-  switch (kind) {
-    case OutcomeKind::Ok:
-      return "ok";
-    case OutcomeKind::NoAnswer:
-      return "no_answer";
-    case OutcomeKind::CommunicationError:
-      return "communication_error";
-    case OutcomeKind::UnknownMessage:
-      return "unknown_message";
-    case OutcomeKind::Superseded:
-      return "superseded";
-    case OutcomeKind::NoSamples:
-      return "no_samples";
-    case OutcomeKind::ReceiverMissing:
-      return "receiver_missing";
-    default:
-      return "unknown";
+std::string_view OutcomeName(OutcomeKind kind) {
+  const auto index = static_cast<std::size_t>(kind);
+  return index < kOutcomeNames.size() ? kOutcomeNames[index] : "unknown";
+}
+
+std::optional<OutcomeKind> OutcomeOfName(std::string_view name) {
+  for (std::size_t i = 0; i < kOutcomeNames.size(); ++i) {
+    if (kOutcomeNames[i] == name) return static_cast<OutcomeKind>(i);
   }
+  return std::nullopt;
 }
 
 }  // namespace quadctl::link

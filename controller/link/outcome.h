@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "measuring/constellation_capture.h"
@@ -17,15 +18,29 @@ namespace quadctl::link {
 
 enum class CycleKind { Query, Read, Programming, Reset, TsOff, Output, Store, Capture };
 
+// The kinds a read that ran to its end can have come first (kReadOutcomeCount of them): the
+// measurement log holds only those, and the exporter counts its polls by them, indexed by value.
 enum class OutcomeKind {
   Ok,
   NoAnswer,            // the unit did not answer in time (a Store that was never confirmed too)
-  CommunicationError,  // the socket could not be opened or a message could not be sent
   UnknownMessage,      // an answer the cycle cannot read
+  CommunicationError,  // the socket could not be opened or a message could not be sent
   Superseded,          // a newer command took over the exchange before this cycle ended
   NoSamples,           // a capture that gathered no bytes
   ReceiverMissing,     // a capture without the receive library
 };
+inline constexpr std::size_t kReadOutcomeCount = 4;
+
+// Stable lower-case names for machine output (JSON, the measurement log, events, metrics), by
+// value; the log reader takes them back.
+inline constexpr std::array<std::string_view, 7> kOutcomeNames = {
+    "ok",         "no_answer",  "unknown_message", "communication_error",
+    "superseded", "no_samples", "receiver_missing"};
+
+// Whether a read ended with `kind` by itself (not superseded by a newer command).
+inline bool IsReadOutcome(OutcomeKind kind) {
+  return static_cast<std::size_t>(kind) < kReadOutcomeCount;
+}
 
 // What a reply of the NQ-Net family says about the unit.
 struct Identification {
@@ -61,9 +76,11 @@ inline constexpr const char* kEnableOnCommand = "Enable On";
 inline constexpr const char* kLoadDataCommand = "Load Data";
 inline constexpr const char* kEnableOffCommand = "Enable Off";
 
+// What one constellation capture gathered, in the controller's capture cycle and in the exporter's
+// captures alike; each measures MER and EVM against the constellation it expects.
 struct CaptureResult {
   int demod = 0;          // 1..4
-  std::size_t bytes = 0;  // CaptureLength
+  std::size_t bytes = 0;  // CaptureLength: the bytes gathered
   ConstellationCapture decoded;
 };
 
@@ -84,8 +101,10 @@ struct Outcome {
   bool ok() const { return kind == OutcomeKind::Ok; }
 };
 
-// Stable lower-case names for machine output: "query", "read", ...; "ok", "no_answer", ...
+// Stable lower-case names for machine output: "query", "read", ...
 const char* CycleName(CycleKind cycle);
-const char* OutcomeName(OutcomeKind kind);
+// The kind's name in kOutcomeNames, and back: nullopt for a text that names no kind.
+std::string_view OutcomeName(OutcomeKind kind);
+std::optional<OutcomeKind> OutcomeOfName(std::string_view name);
 
 }  // namespace quadctl::link

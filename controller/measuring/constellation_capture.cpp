@@ -5,6 +5,9 @@
 namespace quadctl {
 namespace {
 
+using protocol::kSamplePayloadLength;
+using protocol::kSampleRecordLength;
+
 constexpr std::size_t kGroupSize = 4;
 // A byte above this, read unsigned, is a large negative sample value: the alignment rule counts
 // which half of the pairs carries more of them.
@@ -65,11 +68,11 @@ int Signed(std::uint8_t byte) {
 }  // namespace
 
 std::vector<std::uint8_t> ExtractCapturePayload(Bytes capture) {
-  const std::size_t blocks = std::min(capture.size() / kCaptureBlockSize, kCaptureMaxBlocks);
+  const std::size_t blocks = std::min(capture.size() / kSampleRecordLength, kCaptureMaxBlocks);
   std::vector<std::uint8_t> payload;
-  payload.reserve(blocks * kCapturePayloadSize);
+  payload.reserve(blocks * kSamplePayloadLength);
   for (std::size_t b = 0; b < blocks; ++b) {
-    const auto block = capture.subspan(b * kCaptureBlockSize, kCapturePayloadSize);
+    const auto block = capture.subspan(b * kSampleRecordLength, kSamplePayloadLength);
     payload.insert(payload.end(), block.begin(), block.end());
   }
   return payload;
@@ -78,7 +81,7 @@ std::vector<std::uint8_t> ExtractCapturePayload(Bytes capture) {
 ConstellationCapture DecodeConstellationCapture(Bytes capture) {
   ConstellationCapture result;
   const std::vector<std::uint8_t> payload = ExtractCapturePayload(capture);
-  result.blocks_used = payload.size() / kCapturePayloadSize;
+  result.blocks_used = payload.size() / kSamplePayloadLength;
   result.payload_length = payload.size();
 
   std::size_t start = 0;

@@ -5,11 +5,12 @@
 #include <span>
 #include <vector>
 
+#include "protocol/sample_record.h"
+
 namespace quadctl {
 
-// Sample datagrams are read as blocks of this size: payload first, then a trailer set aside.
-inline constexpr std::size_t kCaptureBlockSize = 1460;
-inline constexpr std::size_t kCapturePayloadSize = 1428;
+// A capture is read as blocks of one sample record each (protocol/sample_record.h), the payload
+// of each taken and its trailer set aside; only the first kCaptureMaxBlocks blocks count.
 inline constexpr std::size_t kCaptureMaxBlocks = 15;
 // The record's closing marker and the group before it carry no samples.
 inline constexpr std::size_t kRecordTailSize = 8;

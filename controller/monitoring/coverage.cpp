@@ -17,7 +17,7 @@ std::optional<double> ReedSolomonBerOf(const LogRow& row) {
 }  // namespace
 
 bool IsUnavailable(const LogRow& row) {
-  return row.outcome != ReadOutcome::Ok || row.present != true || row.powered != true ||
+  return row.outcome != link::OutcomeKind::Ok || row.present != true || row.powered != true ||
          row.locked != true;
 }
 

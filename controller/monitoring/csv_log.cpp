@@ -32,7 +32,9 @@ struct FieldWriter {
   const LogRow& row;
 
   void operator()(UtcTimeField time) const { line += IsoUtcTime(row.*time.member); }
-  void operator()(ReadOutcome LogRow::*member) const { line += ReadOutcomeName(row.*member); }
+  void operator()(link::OutcomeKind LogRow::*member) const {
+    line += link::OutcomeName(row.*member);
+  }
   template <typename T>
   void operator()(T LogRow::*member) const {
     Put(line, row.*member);

@@ -101,10 +101,10 @@ std::vector<Event> EventDetector::OnReading(const std::vector<LogRow>& rows) {
   std::vector<Event> out;
   if (rows.empty()) return out;
   const LogRow& first = rows.front();
-  const bool answered = first.outcome == ReadOutcome::Ok;
+  const bool answered = first.outcome == link::OutcomeKind::Ok;
   if (answering_ && *answering_ != answered) {
     Event e = MakeEvent(first, 0, answered ? events::kUnitAnswering : events::kUnitSilent);
-    e.fields.emplace_back("outcome", JsonString(ReadOutcomeName(first.outcome)));
+    e.fields.emplace_back("outcome", JsonString(link::OutcomeName(first.outcome)));
     out.push_back(std::move(e));
   }
   // The first reading only sets what is known: a run that starts on a silent unit or an unlocked

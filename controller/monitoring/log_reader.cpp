@@ -73,8 +73,8 @@ struct FieldReader {
     return !text.empty();
   }
   bool operator()(int LogRow::*member) const { return ToNumber(text, row.*member); }
-  bool operator()(ReadOutcome LogRow::*member) const {
-    const std::optional<ReadOutcome> outcome = ParseReadOutcome(text);
+  bool operator()(link::OutcomeKind LogRow::*member) const {
+    const std::optional<link::OutcomeKind> outcome = ParseReadOutcome(text);
     if (outcome) row.*member = *outcome;
     return outcome.has_value();
   }

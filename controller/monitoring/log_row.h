@@ -12,21 +12,17 @@
 #include <variant>
 #include <vector>
 
+#include "link/outcome.h"
 #include "status/tps_mismatch.h"
 
 namespace quadctl::monitoring {
-
-// The outcome of the read a row belongs to, as the log writes it.
-enum class ReadOutcome { Ok, NoAnswer, UnknownMessage, CommunicationError };
-
-inline constexpr std::array<std::string_view, 4> kReadOutcomeNames = {
-    "ok", "no_answer", "unknown_message", "communication_error"};
 
 struct LogRow {
   std::int64_t timeMs = 0;  // UTC, milliseconds since 1970-01-01
   std::string unit;         // the unit's address
   int demod = 0;            // 1..4
-  ReadOutcome outcome = ReadOutcome::Ok;
+  // The outcome of the read the row belongs to: one a read ends with by itself.
+  link::OutcomeKind outcome = link::OutcomeKind::Ok;
   // Empty when the read failed; the lock and measurement fields only for a present, powered
   // demodulator.
   std::optional<bool> present;
@@ -70,7 +66,7 @@ struct UtcTimeField {
 // The field of the row a column holds; its type says how the column is written and read. The
 // plain fields must hold a value, the optional ones may be empty.
 using LogField =
-    std::variant<UtcTimeField, std::string LogRow::*, int LogRow::*, ReadOutcome LogRow::*,
+    std::variant<UtcTimeField, std::string LogRow::*, int LogRow::*, link::OutcomeKind LogRow::*,
                  std::optional<bool> LogRow::*, std::optional<double> LogRow::*,
                  std::optional<std::uint32_t> LogRow::*, std::optional<std::int64_t> LogRow::*,
                  std::optional<std::string> LogRow::*>;
@@ -116,8 +112,8 @@ inline constexpr std::array<LogColumn, 27> kLogColumnTable = {{
 inline constexpr auto kLogColumns = std::span(kLogColumnTable).first<25>();
 inline constexpr auto kCaptureLogColumns = std::span(kLogColumnTable).subspan<25>();
 
-std::string_view ReadOutcomeName(ReadOutcome outcome);
-// The outcome a log field names; empty for any other text.
-std::optional<ReadOutcome> ParseReadOutcome(std::string_view name);
+// The outcome a log field names, by its name in link::kOutcomeNames; empty for any other text,
+// and for the outcomes a logged read cannot have.
+std::optional<link::OutcomeKind> ParseReadOutcome(std::string_view name);
 
 }  // namespace quadctl::monitoring

@@ -37,21 +37,6 @@ void FillWindowValues(LogRow& row, const WindowValues& w) {
 
 }  // namespace
 
-std::optional<ReadOutcome> ToReadOutcome(link::OutcomeKind kind) {
-  switch (kind) {
-    case link::OutcomeKind::Ok:
-      return ReadOutcome::Ok;
-    case link::OutcomeKind::NoAnswer:
-      return ReadOutcome::NoAnswer;
-    case link::OutcomeKind::UnknownMessage:
-      return ReadOutcome::UnknownMessage;
-    case link::OutcomeKind::CommunicationError:
-      return ReadOutcome::CommunicationError;
-    default:
-      return std::nullopt;
-  }
-}
-
 void AddCaptureFigures(std::vector<LogRow>& rows, std::span<const CaptureFigures> captures) {
   for (const CaptureFigures& capture : captures) {
     for (LogRow& row : rows) {
@@ -67,7 +52,7 @@ LogRow DemodRow(const DemodStatus& status, const std::string& unit, std::int64_t
   row.timeMs = utcMs;
   row.unit = unit;
   row.demod = status.demodulator;
-  row.outcome = ReadOutcome::Ok;
+  row.outcome = link::OutcomeKind::Ok;
   row.present = status.present;
   if (!status.present) return row;
   row.powered = status.powered;
@@ -90,23 +75,32 @@ LogRow DemodRow(const DemodStatus& status, const std::string& unit, std::int64_t
 
 std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string& unit,
                                 std::int64_t utcMs) {
-  if (outcome.cycle != link::CycleKind::Read) return {};
-  const std::optional<ReadOutcome> kind = ToReadOutcome(outcome.kind);
-  if (!kind) return {};
+  // A superseded read never ended by itself: the log leaves it out.
+  if (outcome.cycle != link::CycleKind::Read || !link::IsReadOutcome(outcome.kind)) return {};
+  if (!outcome.ok() || !outcome.read) {
+    // An ok read without its result is logged as an answer that could not be read.
+    const auto failed = FailedReadRows(
+        unit, outcome.ok() ? link::OutcomeKind::UnknownMessage : outcome.kind, utcMs);
+    return {failed.begin(), failed.end()};
+  }
   std::vector<LogRow> rows;
   for (int d = 1; d <= 4; ++d) {
-    if (*kind == ReadOutcome::Ok && outcome.read) {
-      DemodStatus status = outcome.read->demods[static_cast<std::size_t>(d - 1)];
-      status.demodulator = d;
-      rows.push_back(DemodRow(status, unit, utcMs));
-    } else {
-      LogRow row;
-      row.timeMs = utcMs;
-      row.unit = unit;
-      row.demod = d;
-      row.outcome = *kind == ReadOutcome::Ok ? ReadOutcome::UnknownMessage : *kind;
-      rows.push_back(row);
-    }
+    DemodStatus status = outcome.read->demods[static_cast<std::size_t>(d - 1)];
+    status.demodulator = d;
+    rows.push_back(DemodRow(status, unit, utcMs));
+  }
+  return rows;
+}
+
+std::array<LogRow, 4> FailedReadRows(const std::string& unit, link::OutcomeKind outcome,
+                                     std::int64_t utcMs) {
+  std::array<LogRow, 4> rows;
+  for (int d = 1; d <= 4; ++d) {
+    LogRow& row = rows[static_cast<std::size_t>(d - 1)];
+    row.timeMs = utcMs;
+    row.unit = unit;
+    row.demod = d;
+    row.outcome = outcome;
   }
   return rows;
 }

@@ -2,6 +2,7 @@
 // outcome, at the time the caller took it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,14 +15,15 @@
 
 namespace quadctl::monitoring {
 
-// The log's outcome of a read cycle; nullopt for a read that never ended by itself (superseded
-// by a newer command), which the log leaves out.
-std::optional<ReadOutcome> ToReadOutcome(link::OutcomeKind kind);
-
 // The four rows of a read outcome (demodulators 1..4); a failed read gives four rows with only
 // time, unit, demod and outcome. Empty for any other cycle, or a superseded read.
 std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string& unit,
                                 std::int64_t utcMs);
+
+// The rows of a read that failed with `outcome`, for the controller's reads and the exporter's
+// polls alike: demodulators 1..4, each with only time, unit, demod and outcome.
+std::array<LogRow, 4> FailedReadRows(const std::string& unit, link::OutcomeKind outcome,
+                                     std::int64_t utcMs);
 
 // The MER and EVM of a capture of demodulator `demod` (1..4), taken with a read.
 struct CaptureFigures {

@@ -52,7 +52,7 @@ void EraseIf(std::vector<T>& items, Older older) {
 }  // namespace
 
 bool UnavailableReading(const LogRow& row) {
-  return row.outcome != ReadOutcome::Ok || !row.present.value_or(false) ||
+  return row.outcome != link::OutcomeKind::Ok || !row.present.value_or(false) ||
          !row.powered.value_or(false) || !row.locked.value_or(false);
 }
 

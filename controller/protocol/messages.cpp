@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/output_mask.h"
+#include "protocol/sample_record.h"
 
 namespace quadctl {
 
@@ -129,7 +130,7 @@ Bytes BuildZentapStreamStart(int demod, uint16_t ts_port) {
   AppendPort(out, 29);
   out.push_back(DemodByte(demod));
   out.push_back(0x00);
-  AppendPort(out, static_cast<uint16_t>(kSamplePayloadLength));
+  AppendPort(out, static_cast<uint16_t>(protocol::kSamplePayloadLength));
   out.insert(out.end(), 23, 0x00);
   AppendPort(out, ts_port);
   return out;

@@ -22,10 +22,7 @@ inline constexpr uint16_t kDefaultControllerPort = 56925;
 inline constexpr uint16_t kDefaultTsPort = 59925;
 
 // Datagram sizes.
-inline constexpr std::size_t kMaxDatagramLength = 8192;    // controller socket receive size
-inline constexpr std::size_t kCaptureChunkLength = 2000;   // kept of each sample datagram
-inline constexpr std::size_t kSampleRecordLength = 1460;   // sample datagram record in a capture
-inline constexpr std::size_t kSamplePayloadLength = 1428;  // announced in the stream start
+inline constexpr std::size_t kMaxDatagramLength = 8192;  // controller socket receive size
 inline constexpr std::size_t kShortCommandLength = 18;
 inline constexpr std::size_t kLoadDataLength = 1042;
 inline constexpr std::size_t kLoadDataPayloadOffset = 42;

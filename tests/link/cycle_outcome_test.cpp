@@ -2,6 +2,9 @@
 // cycle ends; a newer command supersedes a pending cycle whose leftover ticks hand nothing over.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 #include "link_fakes.h"
 
 namespace quadctl::link::testing {
@@ -192,6 +195,26 @@ TEST_F(Outcomes, ANewerCommandSupersedesThePendingCycleExactlyOnce) {
   EXPECT_EQ(b.outcomes[2].cycle, CycleKind::Read);
   EXPECT_EQ(b.outcomes[2].statusTexts, (Texts{"Read Settings Command to 127.0.0.9"}))
       << "no leftover tick's text";
+}
+
+// One table names the kinds both ways, for JSON, the measurement log and its reader, events and
+// metrics: the names are those files and scripts already hold, whatever the enumeration's order.
+TEST(OutcomeNames, EveryKindHasItsNameAndReadsBack) {
+  const std::pair<OutcomeKind, std::string_view> named[] = {
+      {OutcomeKind::Ok, "ok"},
+      {OutcomeKind::NoAnswer, "no_answer"},
+      {OutcomeKind::UnknownMessage, "unknown_message"},
+      {OutcomeKind::CommunicationError, "communication_error"},
+      {OutcomeKind::Superseded, "superseded"},
+      {OutcomeKind::NoSamples, "no_samples"},
+      {OutcomeKind::ReceiverMissing, "receiver_missing"}};
+  for (const auto& [kind, name] : named) {
+    EXPECT_EQ(OutcomeName(kind), name);
+    EXPECT_EQ(OutcomeOfName(name), kind);
+    EXPECT_EQ(IsReadOutcome(kind), kind <= OutcomeKind::CommunicationError) << name;
+  }
+  EXPECT_FALSE(OutcomeOfName("send_error"));
+  EXPECT_FALSE(OutcomeOfName("OK"));
 }
 
 }  // namespace

@@ -7,19 +7,23 @@
 namespace quadctl {
 namespace {
 
+using protocol::kSamplePayloadLength;
+using protocol::kSampleRecordLength;
+
 using Bytes = std::vector<std::uint8_t>;
 
 // Lays payload bytes into 1460-byte blocks, filling every trailer with `trailer`.
 Bytes Capture(const Bytes& payload, std::size_t blocks, std::uint8_t trailer = 0x55) {
-  Bytes capture(blocks * kCaptureBlockSize, trailer);
-  for (std::size_t i = 0; i < payload.size() && i / kCapturePayloadSize < blocks; ++i) {
-    capture[(i / kCapturePayloadSize) * kCaptureBlockSize + i % kCapturePayloadSize] = payload[i];
+  Bytes capture(blocks * kSampleRecordLength, trailer);
+  for (std::size_t i = 0; i < payload.size() && i / kSamplePayloadLength < blocks; ++i) {
+    capture[(i / kSamplePayloadLength) * kSampleRecordLength + i % kSamplePayloadLength] =
+        payload[i];
   }
   return capture;
 }
 
 // Filler groups, a marker, the record groups, a closing marker, then filler to `size`.
-Bytes Payload(const Bytes& record, std::size_t size = kCapturePayloadSize, bool close = true) {
+Bytes Payload(const Bytes& record, std::size_t size = kSamplePayloadLength, bool close = true) {
   Bytes p = {9, 9, 9, 9, 0, 0, 0, 0};
   p.insert(p.end(), record.begin(), record.end());
   if (close) p.insert(p.end(), {0, 0, 0, 0});
@@ -51,7 +55,7 @@ TEST(CaptureDecodeTest, EqualCountsStartAtTheSecondByte) {
 TEST(CaptureDecodeTest, ZeroBytesAfterTheMarkerAreSkippedOneByOne) {
   Bytes p = {9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0x05, 0x06, 0x07, 0x08, 1, 2, 3, 4, 5, 6, 7, 8};
   p.insert(p.end(), {0, 0, 0, 0});
-  p.resize(kCapturePayloadSize, 0x11);
+  p.resize(kSamplePayloadLength, 0x11);
   const ConstellationCapture c = DecodeConstellationCapture(Capture(p, 1));
   EXPECT_EQ(c.record_start, 10u);
   EXPECT_EQ(c.record_length, 16u);
@@ -60,16 +64,16 @@ TEST(CaptureDecodeTest, ZeroBytesAfterTheMarkerAreSkippedOneByOne) {
 
 TEST(CaptureDecodeTest, MarkersCountOnlyOnGroupBoundaries) {
   Bytes p = {9, 0, 0, 0, 0, 9, 9, 9};  // four zero bytes across two groups
-  p.resize(kCapturePayloadSize, 0x11);
+  p.resize(kSamplePayloadLength, 0x11);
   EXPECT_FALSE(DecodeConstellationCapture(Capture(p, 1)).start_marker_found);
 }
 
 TEST(CaptureDecodeTest, NothingToPlot) {
   // Shorter than one block.
-  EXPECT_TRUE(DecodeConstellationCapture(Bytes(kCaptureBlockSize - 1, 0)).samples.empty());
+  EXPECT_TRUE(DecodeConstellationCapture(Bytes(kSampleRecordLength - 1, 0)).samples.empty());
   EXPECT_EQ(DecodeConstellationCapture(Bytes{}).blocks_used, 0u);
   // No marker at all.
-  const ConstellationCapture none = DecodeConstellationCapture(Bytes(kCaptureBlockSize, 0x33));
+  const ConstellationCapture none = DecodeConstellationCapture(Bytes(kSampleRecordLength, 0x33));
   EXPECT_FALSE(none.start_marker_found);
   EXPECT_TRUE(none.samples.empty());
   // A record of 8 bytes: marker tail only.
@@ -77,33 +81,33 @@ TEST(CaptureDecodeTest, NothingToPlot) {
   EXPECT_EQ(tiny.record_length, 8u);
   EXPECT_TRUE(tiny.samples.empty());
   // A marker followed only by zero bytes.
-  EXPECT_FALSE(DecodeConstellationCapture(Bytes(kCaptureBlockSize, 0)).start_marker_found);
+  EXPECT_FALSE(DecodeConstellationCapture(Bytes(kSampleRecordLength, 0)).start_marker_found);
 }
 
 TEST(CaptureDecodeTest, MarkerOnlyInTheTrailerIsNotSeen) {
-  Bytes capture(2 * kCaptureBlockSize, 0x22);
-  for (std::size_t i = kCapturePayloadSize; i < kCaptureBlockSize; ++i) capture[i] = 0;
+  Bytes capture(2 * kSampleRecordLength, 0x22);
+  for (std::size_t i = kSamplePayloadLength; i < kSampleRecordLength; ++i) capture[i] = 0;
   EXPECT_FALSE(DecodeConstellationCapture(capture).start_marker_found);
 }
 
 TEST(CaptureDecodeTest, RecordWithoutClosingMarkerRunsToTheEndOfThePayload) {
   // 1428 - 8 = 1420 record bytes from offset 8: 355 whole groups.
   Bytes p = {9, 9, 9, 9, 0, 0, 0, 0};
-  p.resize(kCapturePayloadSize, 0x11);
+  p.resize(kSamplePayloadLength, 0x11);
   ConstellationCapture c = DecodeConstellationCapture(Capture(p, 1));
   EXPECT_FALSE(c.closing_marker_found);
   EXPECT_EQ(c.record_length, 1420u);
   EXPECT_EQ(c.samples.size(), (1420u - 8) / 2);
   // A last group cut short by the end of the payload is not part of the record.
   p = {9, 9, 9, 9, 0, 0, 0, 0, 0, 0};
-  p.resize(kCapturePayloadSize, 0x11);
+  p.resize(kSamplePayloadLength, 0x11);
   c = DecodeConstellationCapture(Capture(p, 1));
   EXPECT_EQ(c.record_start, 10u);
   EXPECT_EQ(c.record_length, 1416u);
 }
 
 TEST(CaptureDecodeTest, RecordSpansBlocksWithoutTheirTrailers) {
-  Bytes p(kCapturePayloadSize - 4, 0x11);
+  Bytes p(kSamplePayloadLength - 4, 0x11);
   p.insert(p.end(), {0, 0, 0, 0});  // marker ends the first payload
   p.insert(p.end(), {0x01, 0x02, 0x03, 0x04, 9, 9, 9, 9, 0, 0, 0, 0});
   const ConstellationCapture c = DecodeConstellationCapture(Capture(p, 2, 0xEE));
@@ -114,7 +118,7 @@ TEST(CaptureDecodeTest, RecordSpansBlocksWithoutTheirTrailers) {
 
 TEST(CaptureDecodeTest, FullCaptureUsesFifteenBlocks) {
   // 23 datagrams of 1460 bytes (33 580, the first total at or above 32 768).
-  Bytes capture(23 * kCaptureBlockSize + 100, 0x11);
+  Bytes capture(23 * kSampleRecordLength + 100, 0x11);
   capture[4] = capture[5] = capture[6] = capture[7] = 0;
   const ConstellationCapture c = DecodeConstellationCapture(capture);
   EXPECT_EQ(c.blocks_used, 15u);

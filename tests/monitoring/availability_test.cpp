@@ -15,7 +15,7 @@ LogRow Row(double seconds, State state, int demod = 1, double r = 1e-7, double s
   row.unit = "127.0.0.2";
   row.demod = demod;
   if (state == State::NoAnswer) {
-    row.outcome = ReadOutcome::NoAnswer;
+    row.outcome = link::OutcomeKind::NoAnswer;
     return row;
   }
   row.present = state != State::Absent;

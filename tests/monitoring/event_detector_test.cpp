@@ -37,7 +37,7 @@ std::vector<LogRow> Failed(std::int64_t t) {
     row.timeMs = t;
     row.unit = "127.0.0.2";
     row.demod = d;
-    row.outcome = ReadOutcome::NoAnswer;
+    row.outcome = link::OutcomeKind::NoAnswer;
     rows.push_back(row);
   }
   return rows;

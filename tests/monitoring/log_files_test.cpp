@@ -25,7 +25,7 @@ LogRow Row(std::int64_t timeMs, int demod) {
   row.timeMs = timeMs;
   row.unit = "127.0.0.2";
   row.demod = demod;
-  row.outcome = ReadOutcome::CommunicationError;
+  row.outcome = link::OutcomeKind::CommunicationError;
   return row;
 }
 

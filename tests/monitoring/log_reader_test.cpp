@@ -91,7 +91,7 @@ TEST_F(LogFolder, ReadsHeaderColumnsByNameInAnyOrder) {
 // header gives the columns in.
 TEST_F(LogFolder, EveryWrittenColumnReadsBackIntoItsOwnField) {
   LogRow row = Locked(kDec7 + 1250, 3);
-  row.outcome = ReadOutcome::UnknownMessage;
+  row.outcome = link::OutcomeKind::UnknownMessage;
   row.powered = false;
   row.tpsDecoderLock = row.demodulationGood = true;
   row.timeRecoveryLock = row.frequencyRecoveryLock = false;

@@ -8,9 +8,10 @@ namespace quadctl::monitoring {
 namespace {
 
 TEST(LogRow, OutcomeNamesReadBack) {
-  for (ReadOutcome o : {ReadOutcome::Ok, ReadOutcome::NoAnswer, ReadOutcome::UnknownMessage,
-                        ReadOutcome::CommunicationError}) {
-    EXPECT_EQ(ParseReadOutcome(ReadOutcomeName(o)), o);
+  for (link::OutcomeKind o :
+       {link::OutcomeKind::Ok, link::OutcomeKind::NoAnswer, link::OutcomeKind::UnknownMessage,
+        link::OutcomeKind::CommunicationError}) {
+    EXPECT_EQ(ParseReadOutcome(link::OutcomeName(o)), o);
   }
   EXPECT_FALSE(ParseReadOutcome("superseded"));
 }

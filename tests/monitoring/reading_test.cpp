@@ -82,6 +82,13 @@ TEST(ReadingRows, FailedReadGivesFourBareRowsAndOtherCyclesNone) {
   EXPECT_EQ(CsvLine(rows[3]),
             "2026-12-08T09:58:01.250Z,127.0.0.2,4,no_answer,,,,,,,,,,,,,,,,,,,,,,,\n");
 
+  // The exporter's poll whose Read Data could not be sent gives the same bare rows.
+  const auto unsent = FailedReadRows("127.0.0.2", link::OutcomeKind::CommunicationError, kTime);
+  for (std::size_t i = 0; i < unsent.size(); ++i) {
+    EXPECT_EQ(CsvLine(unsent[i]), "2026-12-08T09:58:01.250Z,127.0.0.2," + std::to_string(i + 1) +
+                                      ",communication_error,,,,,,,,,,,,,,,,,,,,,,,\n");
+  }
+
   failed.kind = link::OutcomeKind::Superseded;
   EXPECT_TRUE(ReadingRows(failed, "127.0.0.2", kTime).empty());
   link::Outcome reset;

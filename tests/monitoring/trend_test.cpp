@@ -31,7 +31,7 @@ LogRow Failed(std::int64_t atS, int demod) {
   LogRow row;
   row.timeMs = kT0 + atS * 1000;
   row.demod = demod;
-  row.outcome = ReadOutcome::NoAnswer;
+  row.outcome = link::OutcomeKind::NoAnswer;
   return row;
 }
 

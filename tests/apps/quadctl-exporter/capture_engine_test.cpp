@@ -43,7 +43,8 @@ TEST(CaptureEngineTest, CapturesTheNamedDemodulatorsOneAfterAnother) {
   EXPECT_EQ(out[1].bytes, BuildSendTs(47403, 3));
   const auto results = engine.TakeResults();
   ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0].demod, 1);
+  EXPECT_EQ(results[0].capture.demod, 1);
+  EXPECT_EQ(results[0].capture.bytes, 23 * datagram.size());
   EXPECT_FALSE(results[0].error.HasFigures());  // no constellation in these bytes
   // Demodulator 3 sends nothing: a second of silence ends it, then unit c's turn.
   out = engine.TakeDue(t + CaptureEngine::kSilenceUs, Nqnet);

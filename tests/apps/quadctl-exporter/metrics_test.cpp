@@ -19,6 +19,7 @@ UnitSnapshot Unit(const std::string& name) {
 TEST(MetricsTest, ASilentUnitHasOnlyItsPollMetricsAndCounters) {
   UnitSnapshot unit = Unit("site-a");
   unit.polls[1] = 3;
+  unit.polls[static_cast<std::size_t>(link::OutcomeKind::CommunicationError)] = 2;
   unit.covered[0] = {3000, 3000, 0};
   const std::string text = Exposition({unit});
   EXPECT_NE(text.find("quadctl_unit_up{unit=\"site-a\"} 0"), std::string::npos);
@@ -26,6 +27,9 @@ TEST(MetricsTest, ASilentUnitHasOnlyItsPollMetricsAndCounters) {
                       "controller_version=\"\"} 1"),
             std::string::npos);
   EXPECT_NE(text.find("quadctl_unit_polls_total{unit=\"site-a\",outcome=\"no_answer\"} 3"),
+            std::string::npos);
+  // The log's "communication_error", under the label the counter has always had.
+  EXPECT_NE(text.find("quadctl_unit_polls_total{unit=\"site-a\",outcome=\"send_error\"} 2"),
             std::string::npos);
   EXPECT_NE(text.find("quadctl_demod_unavailable_seconds_total{unit=\"site-a\",demod=\"1\"} 3"),
             std::string::npos);

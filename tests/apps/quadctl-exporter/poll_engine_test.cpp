@@ -71,7 +71,7 @@ TEST(PollEngineTest, QueriesFirstThenReadsSpreadOverTheInterval) {
   EXPECT_EQ(Sends(engine, kSecond / 2), (Due{{1, Command::Query}}));
   // a's read ends unanswered at its deadline; nothing is sent again before the next poll.
   EXPECT_EQ(Sends(engine, 2000 + kReplyTimeoutUs), Due{});
-  EXPECT_EQ(engine.Units()[0].polls[static_cast<std::size_t>(PollOutcome::NoAnswer)], 1u);
+  EXPECT_EQ(engine.Units()[0].polls[static_cast<std::size_t>(link::OutcomeKind::NoAnswer)], 1u);
   EXPECT_EQ(Sends(engine, kSecond), (Due{{1, Command::ReadData}, {0, Command::ReadData}}));
 }
 
@@ -133,10 +133,10 @@ TEST(PollEngineTest, OutcomesOfABadExchange) {
   Sends(engine, 2 * kSecond);
   engine.SendFailed(0, 2 * kSecond);
   const UnitSnapshot& a = engine.Units()[0];
-  EXPECT_EQ(a.polls[static_cast<std::size_t>(PollOutcome::NoAnswer)], 1u);
-  EXPECT_EQ(a.polls[static_cast<std::size_t>(PollOutcome::UnknownMessage)], 1u);
-  EXPECT_EQ(a.polls[static_cast<std::size_t>(PollOutcome::SendError)], 1u);
-  EXPECT_EQ(a.polls[static_cast<std::size_t>(PollOutcome::Ok)], 0u);
+  EXPECT_EQ(a.polls[static_cast<std::size_t>(link::OutcomeKind::NoAnswer)], 1u);
+  EXPECT_EQ(a.polls[static_cast<std::size_t>(link::OutcomeKind::UnknownMessage)], 1u);
+  EXPECT_EQ(a.polls[static_cast<std::size_t>(link::OutcomeKind::CommunicationError)], 1u);
+  EXPECT_EQ(a.polls[static_cast<std::size_t>(link::OutcomeKind::Ok)], 0u);
   EXPECT_FALSE(a.up);
   EXPECT_FALSE(a.demods);
   EXPECT_FALSE(a.info.deviceType);
@@ -196,7 +196,7 @@ TEST(PollEngineTest, ASilentUnitNeverDelaysAnotherAndTheCountersAddUp) {
   const UnitSnapshot& a = engine.Units()[0];
   const UnitSnapshot& b = engine.Units()[1];
   EXPECT_EQ(a.polls[0], 11u);
-  EXPECT_EQ(b.polls[static_cast<std::size_t>(PollOutcome::NoAnswer)], 10u);
+  EXPECT_EQ(b.polls[static_cast<std::size_t>(link::OutcomeKind::NoAnswer)], 10u);
   // Readings from 2 ms to 10.001 s.
   EXPECT_EQ(a.covered[0].monitoredMs, 9'999);
   EXPECT_EQ(a.covered[0].unavailableMs, 1'000);
@@ -258,7 +258,7 @@ TEST(PollEngineTest, AReloadKeepsTheStateOfUnchangedUnits) {
   ASSERT_EQ(engine.Units().size(), 3u);
   EXPECT_TRUE(engine.Units()[0].up);
   EXPECT_EQ(engine.Units()[0].polls[0], 1u);
-  EXPECT_EQ(engine.Units()[1].polls[static_cast<std::size_t>(PollOutcome::NoAnswer)], 0u);
+  EXPECT_EQ(engine.Units()[1].polls[static_cast<std::size_t>(link::OutcomeKind::NoAnswer)], 0u);
   engine.OnDatagram(kB, 47311, ReadReply(), 200);
   EXPECT_EQ(engine.DroppedDatagrams(), 1u);
 }
