@@ -79,19 +79,19 @@ ByteVec Datagram(Script& script) {
   return out;
 }
 
-bool KnownExchange(int state) {
+bool KnownExchange(Exchange state) {
   switch (state) {
-    case kExchangeNone:
-    case kExchangeQuery:
-    case kExchangeEnableOn:
-    case kExchangeLoadData:
-    case kExchangeEnableOff:
-    case kExchangeReadData:
-    case kExchangeTsOff:
-    case kExchangeSetOutputPrepare:
-    case kExchangeSetOutputApply:
-    case kExchangeStoreSent:
-    case kExchangeStoreAnswered:
+    case Exchange::None:
+    case Exchange::Query:
+    case Exchange::EnableOn:
+    case Exchange::LoadData:
+    case Exchange::EnableOff:
+    case Exchange::ReadData:
+    case Exchange::TsOff:
+    case Exchange::SetOutputPrepare:
+    case Exchange::SetOutputApply:
+    case Exchange::StoreSent:
+    case Exchange::StoreAnswered:
       return true;
     default:
       return false;

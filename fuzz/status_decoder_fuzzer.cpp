@@ -30,14 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 4; ++i) Require(memos[i].empty() != presence.reportDue[i]);
 
   const auto read_data = size > kHeadSize ? reply.subspan(kHeadSize) : reply.subspan(size);
-  const int shown = size > 0 ? data[0] % 5 : 0;
   const FixedRegionalFormats formats(size > 1 && (data[1] & 1) ? ',' : '.');
   ConfigRecords records{};
+  const DemodStatuses statuses = DecodeStatusBlocks(read_data, presence.mask);
   for (int demod = 1; demod <= 4; ++demod) {
     const ConfigRecord before = records[demod - 1];
-    const DemodStatus status =
-        DecodeStatusBlock(read_data, demod, presence.mask, shown, records[demod - 1]);
+    const DemodStatus& status = statuses[demod - 1];
+    WriteBackToSlot0(status, records[demod - 1]);
     Require(status.present == presence.IsPresent(demod));
+    Require(status.window.has_value() == (status.present && status.powered));
     if (!status.present) Require(records[demod - 1] == before);
     Require(status.carrierOffsetCode >= 0 && status.carrierOffsetCode <= 10);
     Require(status.channelName.size() <= kChannelNameSize);

@@ -41,8 +41,8 @@ std::array<monitoring::LogRow, 4> DecodedRows(std::span<const std::uint8_t> repl
   const PresenceResult presence = DecodePresence(reply);
   std::array<monitoring::LogRow, 4> rows;
   for (int d = 1; d <= 4; ++d) {
-    // Every demodulator is decoded as the measuring window's one: the metrics carry its values.
-    DemodStatus status = DecodeStatusBlock(data, d, presence.mask, d);
+    // The metrics carry the measuring values of every demodulator.
+    DemodStatus status = DecodeStatusBlock(data, d, presence.mask);
     status.demodulator = d;
     const auto i = static_cast<std::size_t>(d - 1);
     rows[i] = monitoring::DemodRow(status, unit, timeMs);

@@ -18,12 +18,6 @@ QString Text(const std::string& utf8) {
   return QString::fromStdString(utf8);
 }
 
-static_assert(static_cast<int>(link::PanelBox::LpRate) == static_cast<int>(PanelBox::kLpRate));
-static_assert(static_cast<int>(link::PanelBox::Output) == static_cast<int>(PanelBox::kOutput));
-static_assert(static_cast<int>(link::PanelBox::Modulation) ==
-              static_cast<int>(PanelBox::kModulation));
-static_assert(link::kPanelBoxCount == kPanelBoxCount);
-
 void ApplyIndicator(IndicatorPanel* indicator, const link::IndicatorUpdate& update) {
   if (update.caption) indicator->setText(Text(*update.caption));
   if (update.colour) indicator->setColour(update.colour->ToHex());

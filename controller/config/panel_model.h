@@ -12,6 +12,22 @@
 
 namespace quadctl {
 
+// The ten boxes of a panel, frequency box first, in the order the read report fills them (the
+// panel widget and the read report both index their boxes by it).
+enum class PanelBox : int {
+  kFrequency = 0,
+  kBandwidth,
+  kFft,
+  kGuard,
+  kModulation,
+  kSpectrum,
+  kHierarchy,
+  kOutput,
+  kHpRate,
+  kLpRate,
+};
+inline constexpr int kPanelBoxCount = 10;
+
 // The setting boxes as the panel shows them (an item index, -1 when none is selected) and its
 // two tick boxes.
 struct ShownSettings {

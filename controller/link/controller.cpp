@@ -36,7 +36,7 @@ void Controller::FormOnCreate(const std::string& appDir) {
   state_.AppDir = appDir;
   state_.ProgramData.fill(0);
   state_.ReadData.fill(0);
-  state_.ExchangeState = kExchangeNone;
+  state_.ExchangeState = Exchange::None;
   timers_.start(TimerId::Timer5, kFirstLayoutMs);
   for (ConfigRecord& record : records_) record.slots[0].ChannelName = kLastReadChannelName;
 }
@@ -139,30 +139,30 @@ void Controller::onDatagram(std::span<const std::uint8_t> datagram) {
   // A closed socket sees nothing; the shell may still hold a datagram read just before closing.
   if (!socketActive_) return;
   switch (state_.ExchangeState) {
-    case kExchangeQuery:
-    case kExchangeTsOff:
-    case kExchangeSetOutputPrepare:
-    case kExchangeSetOutputApply:
+    case Exchange::Query:
+    case Exchange::TsOff:
+    case Exchange::SetOutputPrepare:
+    case Exchange::SetOutputApply:
       reply_.Store(datagram, kShortReplyLength);
       break;
-    case kExchangeStoreSent:
+    case Exchange::StoreSent:
       if (reply_.Store(datagram, kShortReplyLength)) {
-        state_.ExchangeState = kExchangeStoreAnswered;
+        state_.ExchangeState = Exchange::StoreAnswered;
       }
       break;
-    case kExchangeReadData:
-      state_.StepCode = kStepReadDataArrived;
+    case Exchange::ReadData:
+      state_.StepCode = Step::ReadDataArrived;
       reply_.Store(datagram, kReadDataReplyLength);
       break;
-    case kExchangeEnableOn:
-      state_.StepCode = kStepEnableOnAcked;
+    case Exchange::EnableOn:
+      state_.StepCode = Step::EnableOnAcked;
       break;
-    case kExchangeLoadData:
-      state_.StepCode = kStepLoadDataAcked;
+    case Exchange::LoadData:
+      state_.StepCode = Step::LoadDataAcked;
       timers_.start(TimerId::Timer2, kProgrammingStepMs);
       break;
-    case kExchangeEnableOff:
-      state_.StepCode = kStepEnableOffAcked;
+    case Exchange::EnableOff:
+      state_.StepCode = Step::EnableOffAcked;
       break;
     default:
       break;

@@ -145,12 +145,12 @@ class Controller {
   bool ActivateAndSend(std::span<const std::uint8_t> message);
   void Deactivate();
   void StopRepetitionAfterFailure();
-  void BeginShortExchange(CycleKind cycle, int exchangeState, const char* nameLabel);
+  void BeginShortExchange(CycleKind cycle, Exchange exchange, const char* nameLabel);
   void EvaluateShortReply();
   void EvaluateReadData();
   void HandOverToDecoding();
   void ShowMeasuringPart(const DemodStatus& status);
-  void ProgrammingStep(int stepCode);
+  void ProgrammingStep(Step step);
   void EndProgrammingWithSendFailure();
   void NoteCommandSent(const char* command);
   void ContinueSetOutput();

@@ -15,27 +15,32 @@ namespace quadctl::link {
 // The measuring window's "Measured Parameters" choice (item positions).
 enum class MeasuredParameter : int { TsBer = 0, TsTps = 1, Constellation = 2 };
 
-// ExchangeState values.
-inline constexpr int kExchangeNone = 0;
-inline constexpr int kExchangeQuery = 1;
-inline constexpr int kExchangeEnableOn = 10;
-inline constexpr int kExchangeLoadData = 11;
-inline constexpr int kExchangeEnableOff = 12;
-inline constexpr int kExchangeReadData = 20;
-inline constexpr int kExchangeTsOff = 400;
-inline constexpr int kExchangeSetOutputPrepare = 500;
-inline constexpr int kExchangeSetOutputApply = 501;
-inline constexpr int kExchangeStoreSent = 600;
-inline constexpr int kExchangeStoreAnswered = 601;
+// ExchangeState: the exchange under way, which decides what an incoming datagram answers.
+enum class Exchange : int {
+  None = 0,
+  Query = 1,
+  EnableOn = 10,
+  LoadData = 11,
+  EnableOff = 12,
+  ReadData = 20,
+  TsOff = 400,
+  SetOutputPrepare = 500,
+  SetOutputApply = 501,
+  StoreSent = 600,
+  StoreAnswered = 601,
+};
 
-// StepCode values of the read and programming cycles.
-inline constexpr int kStepNoAnswer = 100;  // Read Data or Enable On not answered
-inline constexpr int kStepEnableOnAcked = 101;
-inline constexpr int kStepLoadDataSent = 102;
-inline constexpr int kStepLoadDataAcked = 103;
-inline constexpr int kStepEnableOffSent = 104;
-inline constexpr int kStepEnableOffAcked = 105;
-inline constexpr int kStepReadDataArrived = 200;
+// StepCode: where the read or programming cycle stands when Timer2 next ticks.
+enum class Step : int {
+  None = 0,
+  NoAnswer = 100,  // Read Data or Enable On not answered
+  EnableOnAcked = 101,
+  LoadDataSent = 102,
+  LoadDataAcked = 103,
+  EnableOffSent = 104,
+  EnableOffAcked = 105,
+  ReadDataArrived = 200,
+};
 
 struct ControllerState {
   std::string AppDir;         // working directory at start-up; base of Settings/
@@ -43,8 +48,8 @@ struct ControllerState {
   std::uint16_t ControllerPort = kDefaultControllerPortSetting;
   std::uint16_t TsPort = kDefaultTsPortSetting;
   std::int32_t DeviceType = 0;  // from the last NQ-Net reply; > 7401 = Zentap family
-  int ExchangeState = kExchangeNone;
-  int StepCode = 0;
+  Exchange ExchangeState = Exchange::None;
+  Step StepCode = Step::None;
   int SelectedOutput = 0;  // 0..3
   std::array<std::uint8_t, kProgramDataSize> ProgramData{};
   std::array<std::uint8_t, kProgramDataSize> ReadData{};

@@ -21,14 +21,12 @@ void Controller::HandOverToDecoding() {
   }
   ReadResult result;
   result.presenceMask = state_.PresenceMask;
+  // The outcome carries every demodulator with its measuring values, whatever its panel shows.
+  result.demods = DecodeStatusBlocks(state_.ReadData, state_.PresenceMask);
   for (int d = 1; d <= kDemodCount; ++d) {
-    // The outcome carries every demodulator with its window values, whatever its panel shows.
-    result.demods[static_cast<std::size_t>(d - 1)] =
-        DecodeStatusBlock(state_.ReadData, d, state_.PresenceMask, d);
     if (panel(d).programming_mode) continue;
-    const DemodStatus status =
-        DecodeStatusBlock(state_.ReadData, d, state_.PresenceMask, state_.measuringDemod,
-                          records_[static_cast<std::size_t>(d - 1)]);
+    const DemodStatus& status = result.demods[static_cast<std::size_t>(d - 1)];
+    WriteBackToSlot0(status, records_[static_cast<std::size_t>(d - 1)]);
     const PanelReport report = BuildPanelReport(status, formats_);
     if (report.powerIndicator.tag) panel(d).power_tag = *report.powerIndicator.tag;
     view_.showPanelReport(d, report);

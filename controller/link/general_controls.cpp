@@ -38,7 +38,7 @@ void Controller::TSoff_gomb() {
   timers_.stop(TimerId::Timer3);
   timers_.stop(TimerId::Timer4);
   SelectSingle();
-  BeginShortExchange(CycleKind::TsOff, kExchangeTsOff, kNameLabelBlank);
+  BeginShortExchange(CycleKind::TsOff, Exchange::TsOff, kNameLabelBlank);
   const Bytes message = IsZentapFamily(state_.DeviceType) ? BuildZentapAllStreamsStop()
                                                           : BuildStopTs(state_.ControllerPort);
   if (!ActivateAndSend(message)) reply_.SetLength(-1);
@@ -61,7 +61,7 @@ void Controller::Output_Selector(int downButton) {
 void Controller::SetOutput(int outputIndex) {
   timers_.stop(TimerId::Timer3);
   SelectSingle();
-  BeginShortExchange(CycleKind::Output, kExchangeSetOutputPrepare, kNameLabel);
+  BeginShortExchange(CycleKind::Output, Exchange::SetOutputPrepare, kNameLabel);
   state_.SelectedOutput = outputIndex & 0x03;
   if (!ActivateAndSend(BuildSetOutputPrepare(state_.SelectedOutput))) reply_.SetLength(-1);
   Arm(TimerId::Timer1, kSetOutputTickMs);
@@ -69,7 +69,7 @@ void Controller::SetOutput(int outputIndex) {
 
 void Controller::ContinueSetOutput() {
   reply_.Clear();
-  state_.ExchangeState = kExchangeSetOutputApply;
+  state_.ExchangeState = Exchange::SetOutputApply;
   reply_.SetLength(0);
   if (!ActivateAndSend(BuildSetOutputApply(state_.SelectedOutput))) {
     Status(kShortCommunicationError);
@@ -91,7 +91,7 @@ void Controller::Store_Selector_Gomb() {
   timers_.stop(TimerId::Timer3);
   timers_.stop(TimerId::Timer4);
   SelectSingle();
-  BeginShortExchange(CycleKind::Store, kExchangeStoreSent, kNameLabel);
+  BeginShortExchange(CycleKind::Store, Exchange::StoreSent, kNameLabel);
   if (!ActivateAndSend(BuildStoreSelector())) reply_.SetLength(-1);
   Arm(TimerId::Timer1, kStoreTickMs);
 }

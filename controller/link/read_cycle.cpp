@@ -35,8 +35,8 @@ void Controller::ReadCommand() {
     End(OutcomeKind::CommunicationError);
     return;
   }
-  state_.StepCode = kStepNoAnswer;
-  state_.ExchangeState = kExchangeReadData;
+  state_.StepCode = Step::NoAnswer;
+  state_.ExchangeState = Exchange::ReadData;
   Arm(TimerId::Timer2, kReadTickMs);
 }
 
@@ -63,8 +63,8 @@ void Controller::StartProgramming() {
     return;
   }
   NoteCommandSent(kEnableOnCommand);
-  state_.StepCode = kStepNoAnswer;
-  state_.ExchangeState = kExchangeEnableOn;
+  state_.StepCode = Step::NoAnswer;
+  state_.ExchangeState = Exchange::EnableOn;
   Arm(TimerId::Timer2, kProgrammingStepMs);
 }
 
@@ -76,25 +76,25 @@ void Controller::NoteCommandSent(const char* command) {
 
 void Controller::Write_T2_Csenget() {
   switch (state_.StepCode) {
-    case kStepNoAnswer:
+    case Step::NoAnswer:
       Status(kDeviceNotFoud);
       timers_.stop(TimerId::Timer2);
       Deactivate();
       // Enable On unanswered always ends the repetition.
-      if (state_.ExchangeState != kExchangeReadData || !state_.repetitionOutlastsFailedReads)
+      if (state_.ExchangeState != Exchange::ReadData || !state_.repetitionOutlastsFailedReads)
         StopRepetitionAfterFailure();
       End(OutcomeKind::NoAnswer);
       break;
-    case kStepReadDataArrived:
+    case Step::ReadDataArrived:
       timers_.stop(TimerId::Timer2);
       Deactivate();
       EvaluateReadData();
       break;
-    case kStepEnableOnAcked:
-    case kStepLoadDataSent:
-    case kStepLoadDataAcked:
-    case kStepEnableOffSent:
-    case kStepEnableOffAcked:
+    case Step::EnableOnAcked:
+    case Step::LoadDataSent:
+    case Step::LoadDataAcked:
+    case Step::EnableOffSent:
+    case Step::EnableOffAcked:
       ProgrammingStep(state_.StepCode);
       break;
     default:
@@ -122,42 +122,42 @@ void Controller::EvaluateReadData() {
   End(OutcomeKind::Ok);
 }
 
-void Controller::ProgrammingStep(int stepCode) {
-  switch (stepCode) {
-    case kStepEnableOnAcked:
+void Controller::ProgrammingStep(Step step) {
+  switch (step) {
+    case Step::EnableOnAcked:
       if (!ActivateAndSend(BuildLoadData(state_.ProgramData))) {
         EndProgrammingWithSendFailure();
         return;
       }
       NoteCommandSent(kLoadDataCommand);
-      state_.ExchangeState = kExchangeLoadData;
-      state_.StepCode = kStepLoadDataSent;
+      state_.ExchangeState = Exchange::LoadData;
+      state_.StepCode = Step::LoadDataSent;
       Arm(TimerId::Timer2, kLoadDataWaitMs);
       break;
-    case kStepLoadDataSent:
+    case Step::LoadDataSent:
       Status(kDeviceNotFound);
       timers_.stop(TimerId::Timer2);
       Deactivate();
       End(OutcomeKind::NoAnswer);
       break;
-    case kStepLoadDataAcked:
+    case Step::LoadDataAcked:
       if (!ActivateAndSend(BuildEnableOff())) {
         EndProgrammingWithSendFailure();
         return;
       }
       NoteCommandSent(kEnableOffCommand);
-      state_.ExchangeState = kExchangeEnableOff;
-      state_.StepCode = kStepEnableOffSent;
+      state_.ExchangeState = Exchange::EnableOff;
+      state_.StepCode = Step::EnableOffSent;
       Arm(TimerId::Timer2, kProgrammingStepMs);
       break;
-    case kStepEnableOffSent:
+    case Step::EnableOffSent:
       Status(kDeviceNotFound);
       timers_.stop(TimerId::Timer2);
       Deactivate();
       StopRepetitionAfterFailure();
       End(OutcomeKind::NoAnswer);
       break;
-    case kStepEnableOffAcked:
+    case Step::EnableOffAcked:
       for (int d = 1; d <= kDemodCount; ++d) {
         if (!panel(d).programming_mode) continue;
         PanelReport report;

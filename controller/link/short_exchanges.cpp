@@ -11,7 +11,7 @@ void Controller::Query_Gomb() {
   SelectSingle();
   BeginCycle(CycleKind::Query);
   reply_.Clear();
-  state_.ExchangeState = kExchangeQuery;
+  state_.ExchangeState = Exchange::Query;
   view_.setConnectionLabels({.type = kTypeLabel, .name = kNameLabel, .controller = std::nullopt});
   Status(QueryStartText(state_.DeviceAddress));
   reply_.SetLength(0);
@@ -19,10 +19,10 @@ void Controller::Query_Gomb() {
   Arm(TimerId::Timer1, kQueryTickMs);
 }
 
-void Controller::BeginShortExchange(CycleKind cycle, int exchangeState, const char* nameLabel) {
+void Controller::BeginShortExchange(CycleKind cycle, Exchange exchange, const char* nameLabel) {
   BeginCycle(cycle);
   reply_.Clear();
-  state_.ExchangeState = exchangeState;
+  state_.ExchangeState = exchange;
   view_.setConnectionLabels({.type = kTypeLabel, .name = nameLabel, .controller = std::nullopt});
   Status(kBlankStatus);
   reply_.SetLength(0);
@@ -38,7 +38,7 @@ void Controller::Timer1_csenget() {
   }
   if (reply_.Length() == 0) {
     Status(kDeviceNotFound);
-    if (state_.ExchangeState == kExchangeStoreSent) Status(kStoredProcessAborted);
+    if (state_.ExchangeState == Exchange::StoreSent) Status(kStoredProcessAborted);
     End(OutcomeKind::NoAnswer);
     return;
   }
@@ -56,7 +56,7 @@ void Controller::EvaluateShortReply() {
     ShowIdentity(*reply->DeviceType, reply->version_text);
   }
   switch (state_.ExchangeState) {
-    case kExchangeQuery:
+    case Exchange::Query:
       // Only the four low bits of byte 8 name the Out button; any other value presses none.
       if (const std::optional<int> index =
               protocol::OutputButtonOfMask(reply->output_mask & 0x0F)) {
@@ -68,21 +68,21 @@ void Controller::EvaluateShortReply() {
       }
       End(OutcomeKind::Ok);
       break;
-    case kExchangeTsOff:
+    case Exchange::TsOff:
       Status(TsOffDoneText(state_.DeviceAddress));
       End(OutcomeKind::Ok);
       break;
-    case kExchangeSetOutputPrepare:
+    case Exchange::SetOutputPrepare:
       ContinueSetOutput();
       break;
-    case kExchangeSetOutputApply:
+    case Exchange::SetOutputApply:
       FinishSetOutput();
       break;
-    case kExchangeStoreAnswered:
+    case Exchange::StoreAnswered:
       Status(kSelectorStored);
       End(OutcomeKind::Ok);
       break;
-    case kExchangeStoreSent:  // an answer that did not confirm the store
+    case Exchange::StoreSent:  // an answer that did not confirm the store
       End(OutcomeKind::NoAnswer);
       break;
     default:

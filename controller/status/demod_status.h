@@ -28,7 +28,7 @@ struct ReceivedTps {
   int lpCodeRate = 0;
 };
 
-// Values decoded only for the demodulator the measuring window shows.
+// The measuring values: what the measuring window shows of its demodulator, beyond the panel.
 struct WindowValues {
   std::uint8_t syncFirst = 0;   // TPS bits s1..s8 (byte 9), least significant bit first
   std::uint8_t syncSecond = 0;  // TPS bits s9..s16 (byte 8)

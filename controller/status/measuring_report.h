@@ -33,7 +33,7 @@ struct MeasuringReport {
   IndicatorUpdate lockPanel;           // Panel7
 };
 
-// nullopt unless the status is of a present, powered demodulator with window values decoded.
+// nullopt unless the status is of a present, powered demodulator with its measuring values.
 std::optional<MeasuringReport> BuildMeasuringReport(const DemodStatus& status,
                                                     const RegionalFormats& formats);
 

@@ -140,7 +140,7 @@ int CarrierOffsetCode(std::uint8_t b4, std::uint8_t b5) {
 }
 
 DemodStatus DecodeStatusBlock(std::span<const std::uint8_t> read_data, int demod,
-                              std::uint8_t presence_mask, int shown_demod) {
+                              std::uint8_t presence_mask) {
   DemodStatus status;
   status.demodulator = demod;
   status.present = demod >= 1 && demod <= 4 && (presence_mask & (1u << (demod - 1))) != 0;
@@ -158,8 +158,17 @@ DemodStatus DecodeStatusBlock(std::span<const std::uint8_t> read_data, int demod
   status.berEstimateCode = b[kBerEstimate] & 0x1F;
   status.snrDb = SignalToNoiseDb(b[kSignalToNoise]);
   status.programmingTime = LittleEndianDouble(b, kProgrammingTime);
-  if (demod == shown_demod) status.window = DecodeWindowValues(b);
+  status.window = DecodeWindowValues(b);
   return status;
+}
+
+DemodStatuses DecodeStatusBlocks(std::span<const std::uint8_t> read_data,
+                                 std::uint8_t presence_mask) {
+  DemodStatuses statuses;
+  for (int d = 1; d <= kDemodCount; ++d) {
+    statuses[static_cast<std::size_t>(d - 1)] = DecodeStatusBlock(read_data, d, presence_mask);
+  }
+  return statuses;
 }
 
 void WriteBackToSlot0(const DemodStatus& status, ConfigRecord& record) {
@@ -173,8 +182,8 @@ void WriteBackToSlot0(const DemodStatus& status, ConfigRecord& record) {
 }
 
 DemodStatus DecodeStatusBlock(std::span<const std::uint8_t> read_data, int demod,
-                              std::uint8_t presence_mask, int shown_demod, ConfigRecord& record) {
-  DemodStatus status = DecodeStatusBlock(read_data, demod, presence_mask, shown_demod);
+                              std::uint8_t presence_mask, ConfigRecord& record) {
+  DemodStatus status = DecodeStatusBlock(read_data, demod, presence_mask);
   WriteBackToSlot0(status, record);
   return status;
 }

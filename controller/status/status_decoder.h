@@ -1,6 +1,7 @@
 // Decoding of the Read Data status blocks and the write-back into slot 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -10,10 +11,16 @@
 namespace quadctl {
 
 // DecodeStatusBlock without side effects. read_data is ReadData (bytes missing from a short
-// buffer read as 0); demod is 1..4 (others decode as absent); shown_demod is the demodulator
-// the measuring window shows (0 = none): only its window values are decoded.
+// buffer read as 0); demod is 1..4 (others decode as absent). A present, powered demodulator
+// gets its measuring values too, whichever one the measuring window shows.
 DemodStatus DecodeStatusBlock(std::span<const std::uint8_t> read_data, int demod,
-                              std::uint8_t presence_mask, int shown_demod);
+                              std::uint8_t presence_mask);
+
+// The four status blocks of one ReadData, demodulator d at index d-1, each decoded once: the
+// panels, the measuring window and the read's outcome all take theirs from here.
+using DemodStatuses = std::array<DemodStatus, kDemodCount>;
+DemodStatuses DecodeStatusBlocks(std::span<const std::uint8_t> read_data,
+                                 std::uint8_t presence_mask);
 
 // Writes a decoded status into slot 0 of the demodulator's record: absent changes nothing,
 // standby sets only PowerOn to 0, powered writes the echoed settings, PowerOn 1 and the name.
@@ -21,7 +28,7 @@ void WriteBackToSlot0(const DemodStatus& status, ConfigRecord& record);
 
 // DecodeStatusBlock followed by WriteBackToSlot0.
 DemodStatus DecodeStatusBlock(std::span<const std::uint8_t> read_data, int demod,
-                              std::uint8_t presence_mask, int shown_demod, ConfigRecord& record);
+                              std::uint8_t presence_mask, ConfigRecord& record);
 
 // The conversions of the raw status fields.
 double SignalToNoiseDb(std::uint8_t raw);

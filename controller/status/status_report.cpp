@@ -82,16 +82,16 @@ void FillBoxes(const DemodStatus& status, PanelReport& report) {
   auto set = [&report](PanelBox which, std::int32_t code, std::optional<std::string> text) {
     report.box(which) = BoxUpdate{code, std::move(text)};
   };
-  report.box(PanelBox::Frequency).text = FrequencyText(" R: ", p);
-  set(PanelBox::Bandwidth, p.Bandwidth, Pick(kBandwidth, p.Bandwidth));
-  set(PanelBox::Fft, p.FftMode, FftText(p.FftMode, status.tps.mode8k));
-  set(PanelBox::Guard, p.GuardInterval, GuardText(p.GuardInterval, status.tps.guardInterval));
-  set(PanelBox::Modulation, p.Constellation, ModulationText(status));
-  set(PanelBox::Spectrum, p.Spectrum, Pick(kSpectrum, p.Spectrum));
-  set(PanelBox::Hierarchy, p.Hierarchy, HierarchyText(status));
-  set(PanelBox::Output, p.OutputStream, Pick(kOutput, p.OutputStream));
-  set(PanelBox::HpRate, p.HpCodeRate, CodeRateText(tps_rule, status.tps.hpCodeRate, p.HpCodeRate));
-  set(PanelBox::LpRate, p.LpCodeRate, CodeRateText(tps_rule, status.tps.lpCodeRate, p.LpCodeRate));
+  report.box(PanelBox::kFrequency).text = FrequencyText(" R: ", p);
+  set(PanelBox::kBandwidth, p.Bandwidth, Pick(kBandwidth, p.Bandwidth));
+  set(PanelBox::kFft, p.FftMode, FftText(p.FftMode, status.tps.mode8k));
+  set(PanelBox::kGuard, p.GuardInterval, GuardText(p.GuardInterval, status.tps.guardInterval));
+  set(PanelBox::kModulation, p.Constellation, ModulationText(status));
+  set(PanelBox::kSpectrum, p.Spectrum, Pick(kSpectrum, p.Spectrum));
+  set(PanelBox::kHierarchy, p.Hierarchy, HierarchyText(status));
+  set(PanelBox::kOutput, p.OutputStream, Pick(kOutput, p.OutputStream));
+  set(PanelBox::kHpRate, p.HpCodeRate, CodeRateText(tps_rule, status.tps.hpCodeRate, p.HpCodeRate));
+  set(PanelBox::kLpRate, p.LpCodeRate, CodeRateText(tps_rule, status.tps.lpCodeRate, p.LpCodeRate));
 }
 
 void ClearBoxTexts(PanelReport& report) {

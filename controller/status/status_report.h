@@ -11,6 +11,7 @@
 
 #include "common/regional_formats.h"
 #include "common/rgb.h"
+#include "config/panel_model.h"
 #include "status/demod_status.h"
 #include "status/presence.h"
 
@@ -30,21 +31,6 @@ struct IndicatorUpdate {
   std::optional<Rgb> colour;
   std::optional<int> tag;
 };
-
-// The ten boxes of a demodulator panel, in the order the report fills them.
-enum class PanelBox : int {
-  Frequency = 0,
-  Bandwidth,
-  Fft,
-  Guard,
-  Modulation,
-  Spectrum,
-  Hierarchy,
-  Output,
-  HpRate,
-  LpRate,
-};
-inline constexpr int kPanelBoxCount = 10;
 
 // One box: first select the item (if given), then set the text (if given).
 struct BoxUpdate {

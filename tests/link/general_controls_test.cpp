@@ -58,7 +58,7 @@ TEST_F(GeneralControls, StoreAnsweredAndUnanswered) {
   b.controller.Store_Selector_Gomb();
   EXPECT_EQ(b.link.sent[0].bytes, Concat({0x11, 0x81, 0xFF, 0xFF, 0xFF}, "StoreSe"));
   b.Advance(299);
-  EXPECT_EQ(b.state().ExchangeState, kExchangeStoreAnswered);
+  EXPECT_EQ(b.state().ExchangeState, Exchange::StoreAnswered);
   b.Advance(1);
   EXPECT_EQ(b.view.Status(), "Selector Position is stored");
 

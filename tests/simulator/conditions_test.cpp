@@ -111,9 +111,7 @@ std::optional<Reading> ReadAt(UnitHarness& h, double seconds) {
   if (!payload) return std::nullopt;
   Reading r;
   r.mask = quadctl::DecodePresence(out[0].bytes).mask;
-  for (int d = 1; d <= 4; ++d) {
-    r.demods[static_cast<std::size_t>(d - 1)] = quadctl::DecodeStatusBlock(*payload, d, r.mask, d);
-  }
+  r.demods = quadctl::DecodeStatusBlocks(*payload, r.mask);
   return r;
 }
 

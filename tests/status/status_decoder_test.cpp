@@ -15,8 +15,8 @@ using test::ReadDataBuilder;
 
 constexpr std::uint8_t kAllPresent = 0x0F;
 
-DemodStatus DecodeShown(const ReadDataBuilder& data, int demod = 1) {
-  return DecodeStatusBlock(data.bytes(), demod, kAllPresent, demod);
+DemodStatus Decode(const ReadDataBuilder& data, int demod = 1) {
+  return DecodeStatusBlock(data.bytes(), demod, kAllPresent);
 }
 
 TEST(PresenceTest, WorkedExamples) {
@@ -112,7 +112,7 @@ TEST(StatusBlockTest, ReadsEveryFieldAtItsOffset) {
       .Set(2, 85, 8)
       .Set(2, 114, 1)
       .SetDouble(2, 169, 45000.5);
-  const DemodStatus s = DecodeShown(data, 2);
+  const DemodStatus s = Decode(data, 2);
   ASSERT_TRUE(s.present && s.powered);
   EXPECT_EQ(s.carrierOffsetCode, 2);
   EXPECT_EQ(s.tps.constellation, 1);
@@ -144,17 +144,28 @@ TEST(StatusBlockTest, ReadsEveryFieldAtItsOffset) {
 TEST(StatusBlockTest, BerEstimateCodeIgnoresUpperBits) {
   ReadDataBuilder data;
   data.Powered(1).Set(1, 35, 0xE0);
-  EXPECT_EQ(DecodeShown(data).berEstimateCode, 0);
+  EXPECT_EQ(Decode(data).berEstimateCode, 0);
   data.Set(1, 35, 0x19);
-  EXPECT_EQ(DecodeShown(data).berEstimateCode, 25);
+  EXPECT_EQ(Decode(data).berEstimateCode, 25);
 }
 
-TEST(StatusBlockTest, WindowValuesOnlyForTheShownDemodulator) {
+TEST(StatusBlockTest, OnePassGivesEveryDemodulatorItsOwnMeasuringValues) {
   ReadDataBuilder data;
-  data.Powered(1).Powered(3);
-  EXPECT_FALSE(DecodeStatusBlock(data.bytes(), 1, kAllPresent, 3).window.has_value());
-  EXPECT_TRUE(DecodeStatusBlock(data.bytes(), 3, kAllPresent, 3).window.has_value());
-  EXPECT_FALSE(DecodeStatusBlock(data.bytes(), 3, kAllPresent, 0).window.has_value());
+  data.Powered(1).Powered(2).Powered(4).Set(2, 117, 0);  // 2 in standby; 3 absent from the mask
+  data.Set(1, 9, 0x11).Set(1, 85, 8).Set(4, 9, 0x44).Set(4, 85, 20);
+  const DemodStatuses all = DecodeStatusBlocks(data.bytes(), 0x0B);
+  for (int d = 1; d <= 4; ++d) {
+    const DemodStatus& s = all[static_cast<std::size_t>(d - 1)];
+    EXPECT_EQ(s.demodulator, d);
+    EXPECT_EQ(s.window.has_value(), d == 1 || d == 4) << "demodulator " << d;
+  }
+  EXPECT_TRUE(all[1].present);
+  EXPECT_FALSE(all[2].present);
+  ASSERT_TRUE(all[0].window && all[3].window);
+  EXPECT_EQ(all[0].window->syncFirst, 0x11);
+  EXPECT_DOUBLE_EQ(all[0].window->digitalGainDb, 1.0);
+  EXPECT_EQ(all[3].window->syncFirst, 0x44);
+  EXPECT_DOUBLE_EQ(all[3].window->digitalGainDb, 4.0);
 }
 
 TEST(StatusBlockTest, ShortOrBadInputNeverReadsOutside) {
@@ -162,13 +173,13 @@ TEST(StatusBlockTest, ShortOrBadInputNeverReadsOutside) {
   data.Powered(2).SetName(2, "abc");
   // Cut after the power flag, before the channel name.
   std::vector<std::uint8_t> cut(data.bytes().begin(), data.bytes().begin() + 370);
-  const DemodStatus s = DecodeStatusBlock(cut, 2, kAllPresent, 2);
+  const DemodStatus s = DecodeStatusBlock(cut, 2, kAllPresent);
   EXPECT_TRUE(s.powered);
   EXPECT_EQ(s.programmed.Frequency, 47);
   EXPECT_EQ(s.channelName, "");  // beyond the buffer: read as zero
-  EXPECT_FALSE(DecodeStatusBlock(cut, 4, kAllPresent, 4).powered);
-  EXPECT_FALSE(DecodeStatusBlock(data.bytes(), 0, 0xFF, 0).present);
-  EXPECT_FALSE(DecodeStatusBlock(data.bytes(), 5, 0xFF, 5).present);
+  EXPECT_FALSE(DecodeStatusBlock(cut, 4, kAllPresent).powered);
+  EXPECT_FALSE(DecodeStatusBlock(data.bytes(), 0, 0xFF).present);
+  EXPECT_FALSE(DecodeStatusBlock(data.bytes(), 5, 0xFF).present);
 }
 
 TEST(StatusWriteBackTest, PoweredWritesEchoedSettingsIntoSlotZeroOnly) {
@@ -192,7 +203,7 @@ TEST(StatusWriteBackTest, PoweredWritesEchoedSettingsIntoSlotZeroOnly) {
   ConfigRecord record;
   record.slots[0].PowerOn = 0;
   const ConfigRecord before = record;
-  const DemodStatus s = DecodeStatusBlock(data.bytes(), 1, kAllPresent, 0, record);
+  const DemodStatus s = DecodeStatusBlock(data.bytes(), 1, kAllPresent, record);
   ASSERT_TRUE(s.powered);
   const ChannelSlot& slot0 = record.slots[0];
   EXPECT_EQ(slot0.PowerOn, 1);
@@ -219,12 +230,12 @@ TEST(StatusWriteBackTest, FortyCharacterNameAndEmptyName) {
   ReadDataBuilder data;
   data.Powered(1).SetName(1, std::string(40, 'x'));
   ConfigRecord record;
-  DecodeStatusBlock(data.bytes(), 1, kAllPresent, 0, record);
+  DecodeStatusBlock(data.bytes(), 1, kAllPresent, record);
   EXPECT_EQ(record.slots[0].ChannelName, std::string(40, 'x'));
 
   ReadDataBuilder zeros;
   zeros.Powered(1);
-  DecodeStatusBlock(zeros.bytes(), 1, kAllPresent, 0, record);
+  DecodeStatusBlock(zeros.bytes(), 1, kAllPresent, record);
   EXPECT_EQ(record.slots[0].ChannelName, "");
 }
 
@@ -234,7 +245,7 @@ TEST(StatusWriteBackTest, StandbyWritesOnlyPowerOn) {
   ConfigRecord record;
   ConfigRecord expected = record;
   expected.slots[0].PowerOn = 0;
-  const DemodStatus s = DecodeStatusBlock(data.bytes(), 1, kAllPresent, 1, record);
+  const DemodStatus s = DecodeStatusBlock(data.bytes(), 1, kAllPresent, record);
   EXPECT_TRUE(s.present);
   EXPECT_FALSE(s.powered);
   EXPECT_FALSE(s.window.has_value());
@@ -247,7 +258,7 @@ TEST(StatusWriteBackTest, AbsentDemodulatorKeepsItsRecord) {
   ConfigRecord record;
   record.slots[0].Frequency = 55;
   const ConfigRecord before = record;
-  const DemodStatus s = DecodeStatusBlock(data.bytes(), 3, 0x0B, 3, record);
+  const DemodStatus s = DecodeStatusBlock(data.bytes(), 3, 0x0B, record);
   EXPECT_FALSE(s.present);
   EXPECT_EQ(record, before);
 }

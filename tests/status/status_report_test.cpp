@@ -70,7 +70,7 @@ TEST(PanelReportTest, Standby) {
   EXPECT_EQ(r.useTps, false);
   EXPECT_EQ(r.pulseKiller, false);
   EXPECT_FALSE(r.lockIndicator.caption.has_value());
-  EXPECT_EQ(BoxText(r, PanelBox::Frequency), "");
+  EXPECT_EQ(BoxText(r, PanelBox::kFrequency), "");
 }
 
 TEST(LockIndicatorTest, ThreeOverwritingSteps) {
@@ -146,24 +146,24 @@ TEST(PanelReportTest, SettingBoxesFollowTheTpsRule) {
   s.tps.lpCodeRate = 3;
   s.lockFlags = 0x06;  // TPS decoder unlocked: programmed values
   PanelReport r = BuildPanelReport(s, kFormats);
-  EXPECT_EQ(BoxText(r, PanelBox::Modulation), " Manually 16QAM");
-  EXPECT_EQ(BoxText(r, PanelBox::Hierarchy), "  Man  Alpha=2");
-  EXPECT_EQ(BoxText(r, PanelBox::HpRate), " M 3/4");
-  EXPECT_EQ(BoxText(r, PanelBox::LpRate), " M 1/2");
+  EXPECT_EQ(BoxText(r, PanelBox::kModulation), " Manually 16QAM");
+  EXPECT_EQ(BoxText(r, PanelBox::kHierarchy), "  Man  Alpha=2");
+  EXPECT_EQ(BoxText(r, PanelBox::kHpRate), " M 3/4");
+  EXPECT_EQ(BoxText(r, PanelBox::kLpRate), " M 1/2");
 
   s.lockFlags = 0x07;  // locked and told to use TPS: received values
   r = BuildPanelReport(s, kFormats);
-  EXPECT_EQ(BoxText(r, PanelBox::Modulation), "   TPS  64QAM");
-  EXPECT_EQ(BoxText(r, PanelBox::Hierarchy), "  TPS  Alpha=1");
-  EXPECT_EQ(BoxText(r, PanelBox::HpRate), " T 7/8");
-  EXPECT_EQ(BoxText(r, PanelBox::LpRate), " T 5/6");
+  EXPECT_EQ(BoxText(r, PanelBox::kModulation), "   TPS  64QAM");
+  EXPECT_EQ(BoxText(r, PanelBox::kHierarchy), "  TPS  Alpha=1");
+  EXPECT_EQ(BoxText(r, PanelBox::kHpRate), " T 7/8");
+  EXPECT_EQ(BoxText(r, PanelBox::kLpRate), " T 5/6");
   // The selection always follows the programmed code.
-  EXPECT_EQ(r.box(PanelBox::Modulation).selectedIndex, 1);
-  EXPECT_EQ(r.box(PanelBox::HpRate).selectedIndex, 2);
+  EXPECT_EQ(r.box(PanelBox::kModulation).selectedIndex, 1);
+  EXPECT_EQ(r.box(PanelBox::kHpRate).selectedIndex, 2);
 
   s.programmed.UseTps = 0;  // locked but TPS not used: programmed values
   r = BuildPanelReport(s, kFormats);
-  EXPECT_EQ(BoxText(r, PanelBox::Modulation), " Manually 16QAM");
+  EXPECT_EQ(BoxText(r, PanelBox::kModulation), " Manually 16QAM");
 }
 
 TEST(PanelReportTest, CodesWithoutTextKeepOnlyTheSelection) {
@@ -176,13 +176,13 @@ TEST(PanelReportTest, CodesWithoutTextKeepOnlyTheSelection) {
   s.programmed.Bandwidth = 5;
   s.programmed.Hierarchy = 6;  // masked to 2 for the manual text
   PanelReport r = BuildPanelReport(s, kFormats);
-  EXPECT_EQ(r.box(PanelBox::HpRate).selectedIndex, 1);
-  EXPECT_FALSE(BoxText(r, PanelBox::HpRate).has_value());
-  EXPECT_FALSE(BoxText(r, PanelBox::Modulation).has_value());
-  EXPECT_EQ(r.box(PanelBox::Bandwidth).selectedIndex, 5);
-  EXPECT_FALSE(BoxText(r, PanelBox::Bandwidth).has_value());
+  EXPECT_EQ(r.box(PanelBox::kHpRate).selectedIndex, 1);
+  EXPECT_FALSE(BoxText(r, PanelBox::kHpRate).has_value());
+  EXPECT_FALSE(BoxText(r, PanelBox::kModulation).has_value());
+  EXPECT_EQ(r.box(PanelBox::kBandwidth).selectedIndex, 5);
+  EXPECT_FALSE(BoxText(r, PanelBox::kBandwidth).has_value());
   s.lockFlags = 0;
-  EXPECT_EQ(BoxText(BuildPanelReport(s, kFormats), PanelBox::Hierarchy), "  Man  Alpha=2");
+  EXPECT_EQ(BoxText(BuildPanelReport(s, kFormats), PanelBox::kHierarchy), "  Man  Alpha=2");
 }
 
 TEST(PanelReportTest, AutomaticGuardAndFftShowTheReceivedValues) {
@@ -192,13 +192,13 @@ TEST(PanelReportTest, AutomaticGuardAndFftShowTheReceivedValues) {
   s.programmed.FftMode = 2;
   s.tps.mode8k = true;
   PanelReport r = BuildPanelReport(s, kFormats);
-  EXPECT_EQ(BoxText(r, PanelBox::Guard), "     Auto  1 / 8");
-  EXPECT_EQ(BoxText(r, PanelBox::Fft), "      Auto:   8 k");
+  EXPECT_EQ(BoxText(r, PanelBox::kGuard), "     Auto  1 / 8");
+  EXPECT_EQ(BoxText(r, PanelBox::kFft), "      Auto:   8 k");
   s.tps.mode8k = false;
   s.programmed.GuardInterval = 0;
   r = BuildPanelReport(s, kFormats);
-  EXPECT_EQ(BoxText(r, PanelBox::Fft), "      Auto:   2 k");
-  EXPECT_EQ(BoxText(r, PanelBox::Guard), "   Manually  1/32");
+  EXPECT_EQ(BoxText(r, PanelBox::kFft), "      Auto:   2 k");
+  EXPECT_EQ(BoxText(r, PanelBox::kGuard), "   Manually  1/32");
 }
 
 TEST(PanelReportTest, FrequencyBoxChecksAndIdentifier) {
@@ -207,7 +207,7 @@ TEST(PanelReportTest, FrequencyBoxChecksAndIdentifier) {
   s.programmed.UseTps = 0;
   s.channelName = "  Kan\xE9l  ";
   PanelReport r = BuildPanelReport(s, kFormats);
-  EXPECT_EQ(BoxText(r, PanelBox::Frequency), " R:  474.000 MHz");
+  EXPECT_EQ(BoxText(r, PanelBox::kFrequency), " R:  474.000 MHz");
   EXPECT_EQ(r.pulseKiller, true);
   EXPECT_EQ(r.useTps, false);
   EXPECT_EQ(r.modulationBoxEnabled, true);
@@ -215,7 +215,7 @@ TEST(PanelReportTest, FrequencyBoxChecksAndIdentifier) {
   // A divisor of 0 read back from a never-programmed unit must not trap.
   s.programmed.RasterDivisor = 0;
   r = BuildPanelReport(s, kFormats);
-  EXPECT_TRUE(BoxText(r, PanelBox::Frequency).has_value());
+  EXPECT_TRUE(BoxText(r, PanelBox::kFrequency).has_value());
 }
 
 TEST(PanelReportTest, DateLineWithPinnedFormatsAndInvalidTimes) {

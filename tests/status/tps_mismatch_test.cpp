@@ -20,7 +20,7 @@ ReadDataBuilder Matching() {
 }
 
 std::vector<TpsDifference> Mismatch(const ReadDataBuilder& data) {
-  return FindTpsMismatch(DecodeStatusBlock(data.bytes(), 1, 0x0F, 0));
+  return FindTpsMismatch(DecodeStatusBlock(data.bytes(), 1, 0x0F));
 }
 
 TEST(TpsMismatchTest, NothingWithoutTpsLockOrWhenReceivedAsProgrammed) {
@@ -64,10 +64,10 @@ TEST(TpsMismatchTest, AReceivedRateOfFiveToSevenIsNoRate) {
 TEST(TpsMismatchTest, ThePanelMemoEndsWithTheLine) {
   ReadDataBuilder data = Matching();
   const FixedRegionalFormats formats;
-  const DemodStatus same = DecodeStatusBlock(data.bytes(), 1, 0x0F, 0);
+  const DemodStatus same = DecodeStatusBlock(data.bytes(), 1, 0x0F);
   const std::vector<std::string> before = *BuildPanelReport(same, formats).memoLines;
   data.Set(1, 4, 0x01 | (2 << 2) | 0x10);
-  const DemodStatus differs = DecodeStatusBlock(data.bytes(), 1, 0x0F, 0);
+  const DemodStatus differs = DecodeStatusBlock(data.bytes(), 1, 0x0F);
   std::vector<std::string> expected = before;
   expected.push_back(" TPS differs: 16QAM (set 64QAM), GI 1/8 (set GI 1/4)");
   EXPECT_EQ(*BuildPanelReport(differs, formats).memoLines, expected);

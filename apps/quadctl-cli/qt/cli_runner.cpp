@@ -149,12 +149,10 @@ class Session {
   }
 
   bool Read(const CliCommand& c) {
+    // Every read's outcome carries each demodulator's measuring values; AddBerSample picks
+    // those of berDemod.
     std::optional<quadctl::BerStatistics> ber;
-    if (c.berDemod != 0) {
-      // The decoder gives the window values of the measured demodulator only.
-      controller_.state().measuringDemod = c.berDemod;
-      ber.emplace();
-    }
+    if (c.berDemod != 0) ber.emplace();
     QElapsedTimer clock;
     clock.start();
     // A monitoring run goes on after a failed read (it is reported); the command fails at the

@@ -26,21 +26,6 @@ class HStepper;
 class IndicatorPanel;
 class SettingBox;
 
-// The boxes of a panel, frequency box first, in the order the read report fills them.
-enum class PanelBox {
-  kFrequency,
-  kBandwidth,
-  kFft,
-  kGuard,
-  kModulation,
-  kSpectrum,
-  kHierarchy,
-  kOutput,
-  kHpRate,
-  kLpRate
-};
-inline constexpr int kPanelBoxCount = 10;
-
 class DemodPanel : public QFrame {
   Q_OBJECT
  public:
