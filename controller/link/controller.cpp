@@ -182,6 +182,26 @@ void Controller::Deactivate() {
 
 void Controller::Finish(const Outcome& outcome) {
   for (const auto& listener : listeners_) listener(outcome);
+  if (outcome.cycle == CycleKind::Programming) {
+    for (int demod : std::exchange(requestedProgramming_, {}))
+      panel(demod).programming_mode = false;
+  }
+}
+
+void Controller::ProgramSlots(std::span<const SlotRequest> requests) {
+  requestedProgramming_.clear();
+  for (const SlotRequest& r : requests) {
+    PanelFacts& facts = panel(r.demod);
+    facts.programming_mode = true;
+    facts.SelectedSlot = r.slot;
+    facts.store_settings = r.store;
+    facts.power_tag = r.standby ? 0 : 1;
+    records_[static_cast<std::size_t>(r.demod - 1)]
+        .slots[static_cast<std::size_t>(r.slot)]
+        .PowerOn = r.standby ? 0 : 1;
+    requestedProgramming_.push_back(r.demod);
+  }
+  Read_Programming_Gomb();
 }
 
 void Controller::StopRepetitionAfterFailure() {

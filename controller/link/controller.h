@@ -114,6 +114,13 @@ class Controller {
   void SetOutput(int outputIndex);
   void Store_Selector_Gomb();  // "Store"
 
+  // ---- requests of programs without the window's panels ----------------------------------------
+  // Programs one slot of each named demodulator, as "Load Program to Device" does with these
+  // panels in Programming Mode; the other panels take part as they are set. The named panels are
+  // back in Read Only once the cycle's outcome has been handed over, so a later read reports them
+  // again.
+  void ProgramSlots(std::span<const SlotRequest> requests);
+
   // ---- measuring window hooks ----------------------------------------------------------------
   // Lights the activity indicator(s) and starts Timer4, which turns both back to idle.
   void StartActivityIndicator(Indicators which);
@@ -203,6 +210,7 @@ class Controller {
     bool sendFailed = false;
   };
   std::optional<PendingCycle> pending_;
+  std::vector<int> requestedProgramming_;  // panels ProgramSlots put in Programming Mode
   std::uint64_t lastCycleId_ = 0;
   std::uint64_t acting_ = 0;  // the cycle the running handler acts for
   std::array<std::uint64_t, kTimerCount + 1> timerOwner_{};

@@ -42,6 +42,15 @@ enum class Step : int {
   ReadDataArrived = 200,
 };
 
+// One demodulator's part of a programming request: the slot to send (1..10), whether the unit
+// stores it, and whether the demodulator goes to standby.
+struct SlotRequest {
+  int demod = 0;
+  int slot = 0;
+  bool store = true;
+  bool standby = false;
+};
+
 struct ControllerState {
   std::string AppDir;         // working directory at start-up; base of Settings/
   std::string DeviceAddress;  // dotted IPv4 address (or host name) of the unit

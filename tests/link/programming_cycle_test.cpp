@@ -54,6 +54,31 @@ TEST_F(ProgrammingCycle, PromptUnitGivesTheFullTimeline) {
   EXPECT_FALSE(b.timers.isActive(TimerId::Timer2));
 }
 
+// A program asks for slots; it does not set the panels. They are in Read Only again once it has
+// the outcome, and the panels it did not name keep their mode.
+TEST_F(ProgrammingCycle, ProgramSlotsRequestSendsTheNamedSlotsAndLeavesReadOnlyBehind) {
+  ackDelay = {{kEnableOn, 0}, {kLoadData, 0}, {kEnableOff, 0}};
+  b.controller.panel(1).programming_mode = false;
+  bool modeSeenByListener = false;
+  b.controller.addOutcomeListener(
+      [&](const Outcome&) { modeSeenByListener = b.controller.panel(2).programming_mode; });
+  const SlotRequest requests[] = {{.demod = 2, .slot = 7, .store = false, .standby = true}};
+  b.controller.ProgramSlots(requests);
+  b.Advance(200);
+  ASSERT_EQ(b.outcomes.size(), 1u);
+  const Outcome& o = b.outcomes[0];
+  EXPECT_EQ(o.kind, OutcomeKind::Ok);
+  ASSERT_EQ(o.programming->demods.size(), 2u) << "demodulator 3 was in Programming Mode already";
+  EXPECT_EQ(o.programming->demods[0].demod, 2);
+  EXPECT_EQ(o.programming->demods[0].slot, 7);
+  EXPECT_FALSE(o.programming->demods[0].storeSettings);
+  EXPECT_TRUE(o.programming->demods[0].standby);
+  EXPECT_EQ(b.records[1].slots[7].PowerOn, 0);
+  EXPECT_TRUE(modeSeenByListener) << "the listeners see the cycle as it ran";
+  EXPECT_FALSE(b.controller.panel(2).programming_mode);
+  EXPECT_TRUE(b.controller.panel(3).programming_mode);
+}
+
 TEST_F(ProgrammingCycle, LoadDataAcknowledgedLateStillWaitsFiftyMs) {
   ackDelay = {{kEnableOn, 10}, {kLoadData, 700}, {kEnableOff, 10}};
   b.controller.StartProgramming();

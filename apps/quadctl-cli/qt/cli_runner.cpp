@@ -213,20 +213,11 @@ class Session {
   }
 
   bool Program(const CliCommand& c) {
+    std::vector<SlotRequest> requests;
     for (int d : c.demods) {
-      PanelFacts& p = controller_.panel(d);
-      p.programming_mode = true;
-      p.SelectedSlot = c.slot;
-      p.store_settings = c.store;
-      p.power_tag = c.standby ? 0 : 1;
-      controller_.records()[static_cast<std::size_t>(d - 1)]
-          .slots[static_cast<std::size_t>(c.slot)]
-          .PowerOn = c.standby ? 0 : 1;
+      requests.push_back({.demod = d, .slot = c.slot, .store = c.store, .standby = c.standby});
     }
-    const bool ok = Cycle(c, [this] { controller_.Read_Programming_Gomb(); });
-    // Back to Read Only, so that a later read reports these demodulators again.
-    for (int d : c.demods) controller_.panel(d).programming_mode = false;
-    return ok;
+    return Cycle(c, [this, &requests] { controller_.ProgramSlots(requests); });
   }
 
   bool Capture(const CliCommand& c) {

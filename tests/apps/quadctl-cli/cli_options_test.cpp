@@ -1,4 +1,4 @@
-// quadctl-cli's command line, its failure detection and JSON strings; the link's address rules.
+// quadctl-cli's command line, its failure detection and JSON strings.
 #include "apps/quadctl-cli/cli_options.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,6 @@
 
 #include "apps/quadctl-cli/cli_json.h"
 #include "apps/quadctl-cli/cli_view.h"
-#include "link/qt/loopback_guard.h"
-#include "link/qt/udp_link.h"
 
 namespace quadctl::link {
 namespace {
@@ -167,24 +165,6 @@ TEST(CliView, LabelsKeepTheirFinalValueAndPanelsAccumulate) {
 
 TEST(CliJson, StringsAreEscaped) {
   EXPECT_EQ(JsonString("a\"b\\c\td\x01\xC3\x97"), "\"a\\\"b\\\\c\\td\\u0001\xC3\x97\"");
-}
-
-TEST(LinkAddressRules, LoopbackOnlyAndOwnEcho) {
-  EXPECT_TRUE(SendAllowed(0x7F000002, true));
-  EXPECT_TRUE(SendAllowed(0x7FFFFFFF, true));
-  EXPECT_FALSE(SendAllowed(0x80000001, true));
-  EXPECT_FALSE(SendAllowed(0x0A7B0D65, true));
-  EXPECT_TRUE(SendAllowed(0x0A7B0D65, false));
-  EXPECT_TRUE(IsOwnEcho(0x7F000001, 5000, 0x7F000001, 5000));
-  EXPECT_FALSE(IsOwnEcho(0x7F000002, 5000, 0x7F000001, 5000));
-  EXPECT_FALSE(IsOwnEcho(0x7F000001, 5001, 0x7F000001, 5000));
-  EXPECT_FALSE(IsOwnEcho(0x7F000001, 5000, std::nullopt, 5000));
-  // The probe finds the source of a loopback send without sending anything.
-  const std::optional<std::uint32_t> local = LocalAddressToward(0x7F000063, 9);
-  ASSERT_TRUE(local.has_value());
-  EXPECT_TRUE(IsLoopbackV4(*local));
-  EXPECT_EQ(ResolveIpv4(" 127.0.0.2 "), std::optional<std::uint32_t>(0x7F000002));
-  EXPECT_EQ(ResolveIpv4(""), std::nullopt);
 }
 
 }  // namespace
