@@ -1,6 +1,7 @@
 // The constellation capture: the unit streams sample datagrams to TsPort while the receive
 // library collects them; the stop message is sent whatever happened on this side. The reception
-// is polled on CaptureTick without waiting, so the event loop runs between the polls.
+// is polled on CaptureTick without waiting, so the event loop runs between the polls. The messages,
+// the bytes kept and when the capture is over are the capture exchange's, as in the exporter.
 #include <algorithm>
 #include <array>
 #include <chrono>
