@@ -45,8 +45,9 @@ void Controller::StartReception() {
     FinishCapture(false);
     return;
   }
-  if (receiver_.startReceive(0, state_.TsPort, static_cast<std::int32_t>(kCaptureChunkLength),
-                             kSlotCount, kCaptureLimitMs) != 0) {
+  if (receiver_.startReceive(0, capture_.target().tsPort,
+                             static_cast<std::int32_t>(kCaptureChunkLength), kSlotCount,
+                             kCaptureLimitMs) != 0) {
     captureRun_.failed = true;
     receiver_.stopReceive();  // never leave a reception open, even one that did not start
     FinishCapture(false);
