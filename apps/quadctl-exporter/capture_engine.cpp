@@ -7,6 +7,12 @@
 
 namespace quadctl::exporter {
 
+namespace {
+link::CaptureExchange::Time Us(std::int64_t us) {
+  return link::CaptureExchange::Time{us};
+}
+}  // namespace
+
 CaptureEngine::CaptureEngine(const ExporterConfig& config, std::int64_t nowUs)
     : units_(config.units), tsPort_(config.tsPort), intervalUs_(config.captureIntervalMs * 1000) {
   for (std::size_t i = 0; i < units_.size(); ++i) {
@@ -38,19 +44,16 @@ void CaptureEngine::QueueRounds(std::int64_t nowUs) {
 std::vector<CaptureMessage> CaptureEngine::TakeDue(
     std::int64_t nowUs, const std::function<CaptureFacts(std::size_t, int)>& facts) {
   std::vector<CaptureMessage> out;
-  if (running_ &&
-      (running_->bytes.size() >= link::kCaptureRequestBytes ||
-       nowUs - running_->lastSampleUs >= kSilenceUs || nowUs - running_->startUs >= kLimitUs)) {
-    Finish(out);
-  }
+  if (running_ && exchange_.Over(Us(nowUs))) Finish(out);
   QueueRounds(nowUs);
   if (!running_ && !waiting_.empty()) {
     const auto [unit, demod] = waiting_.front();
     waiting_.pop_front();
     const CaptureFacts f = facts(unit, demod);
-    running_ = Running{unit, demod, f, nowUs, nowUs, {}};
-    out.push_back(Message(
-        unit, f.zentap ? BuildZentapStreamStart(demod, tsPort_) : BuildSendTs(tsPort_, demod)));
+    running_ = Running{unit, demod, f};
+    out.push_back(
+        Message(unit, exchange_.Start({.demod = demod, .zentap = f.zentap, .tsPort = tsPort_},
+                                      link::kCaptureRequestBytes, Us(nowUs))));
   }
   return out;
 }
@@ -58,24 +61,22 @@ std::vector<CaptureMessage> CaptureEngine::TakeDue(
 void CaptureEngine::OnSample(std::uint32_t address, std::span<const std::uint8_t> bytes,
                              std::int64_t nowUs) {
   if (!running_ || address != units_[running_->unit].ipv4) return;
-  Bytes& capture = running_->bytes;
-  if (capture.size() >= link::kCaptureRequestBytes) return;
-  const std::size_t take = std::min(bytes.size(), link::kCaptureChunkLength);
-  capture.insert(capture.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
-  running_->lastSampleUs = nowUs;
+  exchange_.Take(bytes, Us(nowUs));
 }
 
-CaptureMessage CaptureEngine::StopMessage() const {
-  const Running& r = *running_;
-  return Message(r.unit, r.facts.zentap ? BuildZentapStreamStop(r.demod) : BuildStopTs(tsPort_));
+void CaptureEngine::Stop(std::vector<CaptureMessage>& out) {
+  if (std::optional<Bytes> stop = exchange_.Stop()) {
+    out.push_back(Message(running_->unit, std::move(*stop)));
+  }
 }
 
 void CaptureEngine::Finish(std::vector<CaptureMessage>& out) {
   const Running& r = *running_;
   // The stream is stopped whatever arrived: a unit left streaming keeps its output moved.
-  out.push_back(StopMessage());
+  Stop(out);
+  const std::span<const std::uint8_t> bytes = exchange_.bytes();
   link::CaptureResult capture{
-      .demod = r.demod, .bytes = r.bytes.size(), .decoded = DecodeConstellationCapture(r.bytes)};
+      .demod = r.demod, .bytes = bytes.size(), .decoded = DecodeConstellationCapture(bytes)};
   const ModulationError error = MeasureModulationError(capture.decoded.samples, r.facts.mask);
   results_.push_back(UnitCapture{r.unit, std::move(capture), error});
   running_.reset();
@@ -83,7 +84,7 @@ void CaptureEngine::Finish(std::vector<CaptureMessage>& out) {
 
 std::vector<CaptureMessage> CaptureEngine::Abandon() {
   std::vector<CaptureMessage> out;
-  if (running_) out.push_back(StopMessage());
+  if (running_) Stop(out);
   running_.reset();
   waiting_.clear();
   return out;
@@ -99,11 +100,8 @@ std::int64_t CaptureEngine::NextWakeUs() const {
   for (const Round& round : rounds_) {
     if (!Pending(round.unit)) next = std::min(next, round.nextUs);
   }
-  if (running_) {
-    next = std::min({next, running_->lastSampleUs + kSilenceUs, running_->startUs + kLimitUs});
-  }
-  if ((!running_ && !waiting_.empty()) ||
-      (running_ && running_->bytes.size() >= link::kCaptureRequestBytes)) {
+  if (running_) next = std::min(next, static_cast<std::int64_t>(exchange_.Deadline().count()));
+  if ((!running_ && !waiting_.empty()) || (running_ && exchange_.Full())) {
     next = 0;
   }
   return next;

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "link/capture_exchange.h"
 #include "link/capture_limits.h"
 #include "link/outcome.h"
 #include "measuring/modulation_error.h"
@@ -44,10 +45,10 @@ struct UnitCapture {
 
 class CaptureEngine {
  public:
-  // A capture ends on the controller's limits (link/capture_limits.h), counted here in
+  // A capture ends as the controller's does (link::CaptureExchange), counted here in
   // microseconds.
-  static constexpr std::int64_t kSilenceUs = std::int64_t{link::kCaptureSilenceMs} * 1000;
-  static constexpr std::int64_t kLimitUs = std::int64_t{link::kCaptureLimitMs} * 1000;
+  static constexpr std::int64_t kSilenceUs = link::CaptureExchange::kSilence.count();
+  static constexpr std::int64_t kLimitUs = link::CaptureExchange::kLimit.count();
   static constexpr std::int64_t kFirstRoundUs = 5'000'000;  // after the first polls
 
   CaptureEngine(const ExporterConfig& config, std::int64_t nowUs);
@@ -75,13 +76,11 @@ class CaptureEngine {
     std::size_t unit;
     int demod;
     CaptureFacts facts;
-    std::int64_t startUs;
-    std::int64_t lastSampleUs;
-    Bytes bytes;
   };
 
   CaptureMessage Message(std::size_t unit, Bytes bytes) const;
-  CaptureMessage StopMessage() const;
+  // The running capture's stream stop, once (none when it was handed out already).
+  void Stop(std::vector<CaptureMessage>& out);
   bool Pending(std::size_t unit) const;
   void QueueRounds(std::int64_t nowUs);
   void Finish(std::vector<CaptureMessage>& out);
@@ -92,6 +91,7 @@ class CaptureEngine {
   std::vector<Round> rounds_;
   std::deque<std::pair<std::size_t, int>> waiting_;  // unit, demod
   std::optional<Running> running_;
+  link::CaptureExchange exchange_;  // the running capture's messages, bytes and end rules
   std::vector<UnitCapture> results_;
 };
 

@@ -1,8 +1,11 @@
 // The constellation capture: the unit streams sample datagrams to TsPort while the receive
 // library collects them; the stop message is sent whatever happened on this side. The reception
-// is polled on CaptureTick without waiting, so the event loop runs between the polls.
+// is polled on CaptureTick without waiting, so the event loop runs between the polls. The messages,
+// the bytes kept and when the capture is over are the capture exchange's, as in the exporter.
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
 
 #include "link/controller.h"
 #include "measuring/constellation_capture.h"
@@ -17,23 +20,21 @@ constexpr int kDatagramsPerPoll = 64;
 }  // namespace
 
 void Controller::CaptureConstellation(std::size_t requestedBytes) {
-  if (captureRun_.running) return;
+  if (capture_.running()) return;
   BeginCycle(CycleKind::Capture);
   captureRun_ = CaptureRun{};
   captureRun_.cycle = acting_;
-  captureRun_.demod = DemodByte(state_.measuringDemod);
-  captureRun_.zentap = IsZentapFamily(state_.DeviceType);
-  captureRun_.wanted = std::min(requestedBytes, kCaptureBufferCapacity);
+  const CaptureTarget target{.demod = state_.measuringDemod,
+                             .zentap = IsZentapFamily(state_.DeviceType),
+                             .tsPort = state_.TsPort};
   if (feed_ != nullptr) feed_->captureStarted();
 
-  const Bytes start = captureRun_.zentap ? BuildZentapStreamStart(captureRun_.demod, state_.TsPort)
-                                         : BuildSendTs(state_.TsPort, captureRun_.demod);
-  if (!ActivateAndSend(start)) {
+  // Sent before the reception opens, and stopped from here on whatever happens.
+  if (!ActivateAndSend(capture_.Start(target, requestedBytes, CaptureNow()))) {
     CaptureComment(kCaptureCommunicationError);
     MarkSendFailed();
   }
   Deactivate();
-  capture_.clear();
   StartReception();
 }
 
@@ -44,20 +45,20 @@ void Controller::StartReception() {
     FinishCapture(false);
     return;
   }
-  if (receiver_.startReceive(0, state_.TsPort, static_cast<std::int32_t>(kCaptureChunkLength),
-                             kSlotCount, kCaptureLimitMs) != 0) {
+  if (receiver_.startReceive(0, capture_.target().tsPort,
+                             static_cast<std::int32_t>(kCaptureChunkLength), kSlotCount,
+                             kCaptureLimitMs) != 0) {
     captureRun_.failed = true;
     receiver_.stopReceive();  // never leave a reception open, even one that did not start
     FinishCapture(false);
     return;
   }
-  captureRun_.running = true;
-  captureRun_.lastDatagramMs = monotonicMs_();
+  capture_.ReceptionStarted(CaptureNow());
   Arm(TimerId::CaptureTick, kCapturePollMs);
 }
 
 void Controller::CaptureTick() {
-  if (!captureRun_.running) {
+  if (!capture_.running()) {
     timers_.stop(TimerId::CaptureTick);
     return;
   }
@@ -72,19 +73,20 @@ bool Controller::PollReception() {
   for (int i = 0; i < kDatagramsPerPoll; ++i) {
     const std::int32_t n = receiver_.receive(chunk, 0);
     if (n < 0) return true;  // the reception's time limit has passed
-    if (n == 0) return monotonicMs_() - captureRun_.lastDatagramMs >= kCaptureSilenceMs;
-    captureRun_.lastDatagramMs = monotonicMs_();
-    const std::size_t take = std::min(
-        {static_cast<std::size_t>(n), chunk.size(), kCaptureBufferCapacity - capture_.size()});
-    capture_.insert(capture_.end(), chunk.begin(),
-                    chunk.begin() + static_cast<std::ptrdiff_t>(take));
-    if (capture_.size() >= captureRun_.wanted) return true;
+    const CaptureExchange::Time now = CaptureNow();
+    if (n == 0) return capture_.Over(now);
+    capture_.Take(std::span(chunk).first(std::min(static_cast<std::size_t>(n), chunk.size())), now);
+    if (capture_.Over(now)) return true;
   }
   return false;
 }
 
+CaptureExchange::Time Controller::CaptureNow() const {
+  return std::chrono::milliseconds{monotonicMs_()};
+}
+
 void Controller::CancelCapture() {
-  if (!captureRun_.running) return;
+  if (!capture_.running()) return;
   timers_.stop(TimerId::CaptureTick);
   receiver_.stopReceive();
   FinishCapture(true);
@@ -92,19 +94,18 @@ void Controller::CancelCapture() {
 
 void Controller::FinishCapture(bool cancelled) {
   acting_ = captureRun_.cycle;
-  captureRun_.running = false;
+  const std::optional<Bytes> stop = capture_.Stop();
   if (captureRun_.failed) CaptureComment(kCaptureCommunicationError);
 
-  const Bytes stop =
-      captureRun_.zentap ? BuildZentapStreamStop(captureRun_.demod) : BuildStopTs(state_.TsPort);
-  if (!ActivateAndSend(stop)) {
+  if (stop && !ActivateAndSend(*stop)) {
     CaptureComment(kCaptureCommunicationError);
     MarkSendFailed();
   }
   Deactivate();
 
-  const ConstellationCapture decoded = DecodeConstellationCapture(capture_);
-  if (feed_ != nullptr) feed_->showConstellationCapture(capture_.size(), decoded);
+  const std::span<const std::uint8_t> bytes = capture_.bytes();
+  const ConstellationCapture decoded = DecodeConstellationCapture(bytes);
+  if (feed_ != nullptr) feed_->showConstellationCapture(bytes.size(), decoded);
 
   OutcomeKind kind = OutcomeKind::Ok;
   if (cancelled) {
@@ -113,12 +114,12 @@ void Controller::FinishCapture(bool cancelled) {
     kind = OutcomeKind::ReceiverMissing;
   } else if (captureRun_.failed) {
     kind = OutcomeKind::CommunicationError;
-  } else if (capture_.empty()) {
+  } else if (bytes.empty()) {
     kind = OutcomeKind::NoSamples;
   }
   if (Outcome* outcome = Current(); outcome != nullptr && !captureRun_.receiverMissing) {
     outcome->capture =
-        CaptureResult{.demod = state_.measuringDemod, .bytes = capture_.size(), .decoded = decoded};
+        CaptureResult{.demod = state_.measuringDemod, .bytes = bytes.size(), .decoded = decoded};
   }
   End(kind);
 }

@@ -23,9 +23,7 @@ Controller::Controller(ConfigRecords& records, const RegionalFormats& formats, T
         return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
-      }) {
-  capture_.reserve(kCaptureRequestBytes + kCaptureChunkLength);
-}
+      }) {}
 
 PanelFacts& Controller::panel(int demod) {
   const int index = (demod >= 1 && demod <= kDemodCount) ? demod - 1 : 0;
@@ -94,7 +92,7 @@ void Controller::T3_olvaso_Timerjelez() {
 }
 
 void Controller::MeasureOnce() {
-  if (captureRun_.running) return;  // a tick or Read while a capture runs starts nothing
+  if (capture_.running()) return;  // a tick or Read while a capture runs starts nothing
   if (state_.measuredParameter == MeasuredParameter::Constellation) {
     CaptureConstellation(kCaptureRequestBytes);
   } else {

@@ -18,6 +18,7 @@
 #include "common/regional_formats.h"
 #include "config/channel_model.h"
 #include "config/settings.h"
+#include "link/capture_exchange.h"
 #include "link/capture_limits.h"
 #include "link/controller_state.h"
 #include "link/link.h"
@@ -66,7 +67,7 @@ class Controller {
   PanelFacts& panel(int demod);
   const ReplyStore& reply() const { return reply_; }
   // Bytes of the last constellation capture (CaptureBuffer up to CaptureLength).
-  std::span<const std::uint8_t> captureBytes() const { return capture_; }
+  std::span<const std::uint8_t> captureBytes() const { return capture_.bytes(); }
 
   // Every cycle's outcome reaches each listener once, when the cycle ends, in the order the
   // listeners were added.
@@ -131,7 +132,7 @@ class Controller {
   // `requestedBytes` through the receive library on CaptureTick polls, asks it to stop, decodes
   // and shows the points. Returns at once; does nothing while a capture runs.
   void CaptureConstellation(std::size_t requestedBytes = kCaptureRequestBytes);
-  bool captureRunning() const { return captureRun_.running; }
+  bool captureRunning() const { return capture_.running(); }
   // Ends a running capture at once: reception stopped, the stop message sent, what was gathered
   // shown, the outcome (Superseded) handed over.
   void CancelCapture();
@@ -186,7 +187,8 @@ class Controller {
 
   // ---- capture steps (capture.cpp) -------------------------------------------------------------
   void StartReception();
-  bool PollReception();  // true when the reception is over
+  bool PollReception();                      // true when the reception is over
+  CaptureExchange::Time CaptureNow() const;  // the monotonic clock, as the exchange counts
   void FinishCapture(bool cancelled);
 
   ConfigRecords& records_;
@@ -198,7 +200,7 @@ class Controller {
   MeasuringFeed* feed_ = nullptr;
   ControllerState state_;
   ReplyStore reply_;
-  std::vector<std::uint8_t> capture_;
+  CaptureExchange capture_;  // the start and stop messages, the kept bytes, the end rules
   bool socketActive_ = false;
   std::function<LocalDateTime()> clock_ = LocalNow;
   std::vector<std::function<void(const Outcome&)>> listeners_;
@@ -216,14 +218,9 @@ class Controller {
   std::array<std::uint64_t, kTimerCount + 1> timerOwner_{};
 
   struct CaptureRun {
-    bool running = false;
     std::uint64_t cycle = 0;
-    int demod = 0;
-    bool zentap = false;
-    std::size_t wanted = 0;
     bool receiverMissing = false;
     bool failed = false;
-    long long lastDatagramMs = 0;
   };
   CaptureRun captureRun_;
 };

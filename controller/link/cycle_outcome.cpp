@@ -6,7 +6,7 @@
 namespace quadctl::link {
 
 void Controller::BeginCycle(CycleKind cycle) {
-  if (captureRun_.running) {
+  if (capture_.running()) {
     CancelCapture();
   } else if (pending_) {
     PendingCycle superseded = std::move(*pending_);
