@@ -20,13 +20,16 @@ constexpr int kDatagramsPerPoll = 64;
 }  // namespace
 
 void Controller::CaptureConstellation(std::size_t requestedBytes) {
+  CaptureDemod(state_.measuringDemod, requestedBytes);
+}
+
+void Controller::CaptureDemod(int demod, std::size_t requestedBytes) {
   if (capture_.running()) return;
   BeginCycle(CycleKind::Capture);
   captureRun_ = CaptureRun{};
   captureRun_.cycle = acting_;
-  const CaptureTarget target{.demod = state_.measuringDemod,
-                             .zentap = IsZentapFamily(state_.DeviceType),
-                             .tsPort = state_.TsPort};
+  const CaptureTarget target{
+      .demod = demod, .zentap = IsZentapFamily(state_.DeviceType), .tsPort = state_.TsPort};
   if (feed_ != nullptr) feed_->captureStarted();
 
   // Sent before the reception opens, and stopped from here on whatever happens.
@@ -119,7 +122,7 @@ void Controller::FinishCapture(bool cancelled) {
   }
   if (Outcome* outcome = Current(); outcome != nullptr && !captureRun_.receiverMissing) {
     outcome->capture =
-        CaptureResult{.demod = state_.measuringDemod, .bytes = bytes.size(), .decoded = decoded};
+        CaptureResult{.demod = capture_.target().demod, .bytes = bytes.size(), .decoded = decoded};
   }
   End(kind);
 }

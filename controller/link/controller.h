@@ -121,6 +121,9 @@ class Controller {
   // back in Read Only once the cycle's outcome has been handed over, so a later read reports them
   // again.
   void ProgramSlots(std::span<const SlotRequest> requests);
+  // The constellation capture of demodulator D (1..4), as CaptureConstellation does for the
+  // measuring window's demodulator; what the measuring window shows is left as it is.
+  void CaptureDemod(int demod, std::size_t requestedBytes = kCaptureRequestBytes);
 
   // ---- measuring window hooks ----------------------------------------------------------------
   // Lights the activity indicator(s) and starts Timer4, which turns both back to idle.

@@ -51,6 +51,22 @@ TEST_F(Capture, FullCaptureStopsAtTheRequestedBytesAndDecodes) {
   EXPECT_FALSE(b.link.active);
 }
 
+// A program asks for demodulator 3 while the measuring window shows 2; and the outcome names the
+// demodulator the samples came from even when the window switches during the capture.
+TEST_F(Capture, CaptureDemodRequestLeavesTheMeasuringWindowsDemodulator) {
+  for (int i = 0; i < 40; ++i) b.receiver.datagrams.push_back(SampleDatagram());
+  b.controller.CaptureDemod(3);
+  b.state().measuringDemod = 4;
+  b.FinishCapture();
+  ASSERT_EQ(b.link.sent.size(), 2u);
+  EXPECT_EQ(b.link.sent[0].bytes.back(), 0x00);
+  EXPECT_EQ(b.link.sent[0].bytes[b.link.sent[0].bytes.size() - 2], 0x03);
+  ASSERT_EQ(b.outcomes.size(), 1u);
+  ASSERT_TRUE(b.outcomes[0].capture.has_value());
+  EXPECT_EQ(b.outcomes[0].capture->demod, 3);
+  EXPECT_EQ(b.state().measuringDemod, 4);
+}
+
 TEST_F(Capture, LibraryMissingStillSendsTheStopMessage) {
   b.receiver.isBound = false;
   b.controller.CaptureConstellation();

@@ -190,19 +190,11 @@ class Session {
     return true;
   }
 
-  // A capture between a monitor's reads; the measuring settings are put back afterwards, so the
-  // reads go on as before.
+  // A capture between a monitor's reads; the reads go on as before.
   std::optional<Outcome> CaptureOnce(int demod) {
-    ControllerState& state = controller_.state();
-    const int measuringDemod = state.measuringDemod;
-    const MeasuredParameter parameter = state.measuredParameter;
-    state.measuringDemod = demod;
-    state.measuredParameter = MeasuredParameter::Constellation;
     capturing_ = true;
-    std::optional<Outcome> outcome = Await([this] { controller_.CaptureConstellation(); });
+    std::optional<Outcome> outcome = Await([this, demod] { controller_.CaptureDemod(demod); });
     capturing_ = false;
-    state.measuringDemod = measuringDemod;
-    state.measuredParameter = parameter;
     return outcome;
   }
 
@@ -221,11 +213,9 @@ class Session {
   }
 
   bool Capture(const CliCommand& c) {
-    controller_.state().measuringDemod = c.demod;
-    controller_.state().measuredParameter = MeasuredParameter::Constellation;
     if (!receiver_.bound()) text_ << "library: " << receiver_.loadError() << std::endl;
     capturing_ = true;
-    const std::optional<Outcome> outcome = Await([this] { controller_.CaptureConstellation(); });
+    const std::optional<Outcome> outcome = Await([this, &c] { controller_.CaptureDemod(c.demod); });
     capturing_ = false;
     if (!outcome) return false;
     JsonExtras extras;
