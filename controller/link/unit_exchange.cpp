@@ -23,6 +23,7 @@ ExchangeResult EvaluateQueryReply(std::span<const std::uint8_t> kept) {
     id.controllerVersion = reply->version_text;
     id.asiOutputs = !IsZentapFamily(id.deviceType);
   }
+  // Only the four low bits of byte 8 name the Out button; any other value presses none.
   if (const std::optional<int> index = protocol::OutputButtonOfMask(reply->output_mask)) {
     result.output = *index + 1;
   }
