@@ -69,7 +69,7 @@ enum class Arrival {
   NotAwaited,  // no exchange is open
   Late,        // offered after the deadline (OnArrival only)
   Short,       // too short to keep: as if it never came
-  Answer,      // it answers: keep its first KeptLength() bytes (as far as it has them)
+  Answer,      // it answers: keep its first KeptLength() bytes (none of a held read's short one)
 };
 
 enum class ExchangePhase { Idle, AwaitingQuery, AwaitingRead };
@@ -82,6 +82,7 @@ class UnitExchange {
 
   // Opens the exchange of `command`, sent at nowUs; a newer one replaces an open one.
   void Start(UnitCommand command, std::int64_t nowUs);
+  // What a datagram from the unit, arriving at nowUs, is to this exchange.
   Arrival Offer(std::span<const std::uint8_t> datagram, std::int64_t nowUs) const;
   // Ends the exchange with what was kept of its answer (OnArrival: the datagram Offer took).
   ExchangeResult Conclude(std::span<const std::uint8_t> kept);
