@@ -8,8 +8,6 @@
 #include "monitoring/reading.h"
 #include "protocol/messages.h"
 #include "status/device_name.h"
-#include "status/presence.h"
-#include "status/status_decoder.h"
 
 namespace quadctl::exporter {
 
@@ -20,9 +18,8 @@ std::uint64_t SourceKey(std::uint32_t address, std::uint16_t port) {
 }
 
 bool IsOwnCommand(std::span<const std::uint8_t> bytes) {
-  static const Bytes query = BuildQuery();
-  static const Bytes read = BuildReadData();
-  return std::ranges::equal(bytes, query) || std::ranges::equal(bytes, read);
+  return std::ranges::equal(bytes, link::CommandBytes(Command::Query)) ||
+         std::ranges::equal(bytes, link::CommandBytes(Command::ReadData));
 }
 
 // The unit acknowledges a capture's stream start and stop on the same port as a Query; the
@@ -34,17 +31,13 @@ bool IsStreamReply(std::span<const std::uint8_t> bytes) {
   return code == kSendTsCode || code == kStopTsCode;
 }
 
-std::array<monitoring::LogRow, 4> DecodedRows(std::span<const std::uint8_t> reply,
-                                              const std::array<std::uint8_t, kReadDataSize>& data,
-                                              const std::string& unit, std::int64_t timeMs,
+std::array<monitoring::LogRow, 4> DecodedRows(const link::ReadResult& read, const std::string& unit,
+                                              std::int64_t timeMs,
                                               std::array<std::optional<int>, 4>& constellation) {
-  const PresenceResult presence = DecodePresence(reply);
   std::array<monitoring::LogRow, 4> rows;
-  for (int d = 1; d <= 4; ++d) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     // The metrics carry the measuring values of every demodulator.
-    DemodStatus status = DecodeStatusBlock(data, d, presence.mask);
-    status.demodulator = d;
-    const auto i = static_cast<std::size_t>(d - 1);
+    const DemodStatus& status = read.demods[i];
     rows[i] = monitoring::DemodRow(status, unit, timeMs);
     constellation[i] = status.present && status.powered && status.TpsLocked()
                            ? std::optional<int>(status.tps.constellation)
@@ -126,18 +119,17 @@ std::vector<DueSend> PollEngine::TakeDue(std::int64_t nowUs) {
     const Wake wake = wakes_.top();
     wakes_.pop();
     if (wake.unit >= schedules_.size() || wake.token != schedules_[wake.unit].token) continue;
-    switch (schedules_[wake.unit].phase) {
-      case Phase::Idle:
-        StartPoll(wake.unit, nowUs, out);
-        break;
-      case Phase::ReadDue:
-        Send(wake.unit, Command::ReadData, nowUs, out);
-        break;
-      case Phase::AwaitQuery:
-      case Phase::AwaitRead:
-      default:
-        OnTimeout(wake.unit, nowUs, out);
-        break;
+    Schedule& s = schedules_[wake.unit];
+    if (s.exchange.Awaiting()) {
+      if (const std::optional<link::ExchangeResult> unanswered = s.exchange.Expire(nowUs)) {
+        OnTimeout(wake.unit, unanswered->command, nowUs, out);
+      } else {
+        Arm(wake.unit, s.exchange.DeadlineUs());  // woken before the deadline: wait on
+      }
+    } else if (s.readDue) {
+      Send(wake.unit, Command::ReadData, nowUs, out);
+    } else {
+      StartPoll(wake.unit, nowUs, out);
     }
   }
   return out;
@@ -164,15 +156,16 @@ void PollEngine::StartPoll(std::size_t unit, std::int64_t nowUs, std::vector<Due
 void PollEngine::Send(std::size_t unit, Command command, std::int64_t nowUs,
                       std::vector<DueSend>& out) {
   Schedule& s = schedules_[unit];
-  s.phase = command == Command::Query ? Phase::AwaitQuery : Phase::AwaitRead;
-  s.sentUs = nowUs;
+  s.readDue = false;
+  s.exchange.Start(command, nowUs);
   const UnitConfig& u = snapshots_[unit].config;
   out.push_back(DueSend{unit, u.ipv4, u.port, command, nowUs});
-  Arm(unit, nowUs + kReplyTimeoutUs);
+  Arm(unit, s.exchange.DeadlineUs());
 }
 
-void PollEngine::OnTimeout(std::size_t unit, std::int64_t nowUs, std::vector<DueSend>& out) {
-  if (schedules_[unit].phase == Phase::AwaitQuery) {
+void PollEngine::OnTimeout(std::size_t unit, Command command, std::int64_t nowUs,
+                           std::vector<DueSend>& out) {
+  if (command == Command::Query) {
     // A unit that does not say what it is may still answer Read Data.
     Send(unit, Command::ReadData, nowUs, out);
   } else {
@@ -182,11 +175,13 @@ void PollEngine::OnTimeout(std::size_t unit, std::int64_t nowUs, std::vector<Due
 
 void PollEngine::SendFailed(std::size_t unit, std::int64_t nowUs) {
   if (unit >= schedules_.size()) return;
-  Schedule& s = schedules_[unit];
-  if (s.phase == Phase::AwaitQuery) {
-    s.phase = Phase::ReadDue;
+  link::UnitExchange& exchange = schedules_[unit].exchange;
+  if (!exchange.Awaiting()) return;
+  exchange.Close();
+  if (exchange.Command() == Command::Query) {
+    schedules_[unit].readDue = true;
     Arm(unit, nowUs);
-  } else if (s.phase == Phase::AwaitRead) {
+  } else {
     Finish(unit, link::OutcomeKind::CommunicationError, nowUs);
   }
 }
@@ -208,66 +203,58 @@ void PollEngine::OnDatagram(std::uint32_t address, std::uint16_t port,
     return;
   }
   // Replies are handled in batches: one that arrived after its time is late, whenever it is read.
-  const Schedule& s = schedules_[found->second];
-  if ((s.phase == Phase::AwaitQuery || s.phase == Phase::AwaitRead) &&
-      nowUs - s.sentUs > kReplyTimeoutUs) {
-    Drop(DropReason::Late);
-    return;
-  }
-  switch (s.phase) {
-    case Phase::AwaitQuery:
-      OnQueryReply(found->second, bytes, nowUs);
-      break;
-    case Phase::AwaitRead:
-      OnReadReply(found->second, bytes, nowUs);
-      break;
-    case Phase::Idle:
-    case Phase::ReadDue:
+  link::UnitExchange& exchange = schedules_[found->second].exchange;
+  switch (exchange.Offer(bytes, nowUs)) {
+    case link::Arrival::NotAwaited:  // its exchange already ended
+    case link::Arrival::Late:
+      Drop(DropReason::Late);
+      return;
+    case link::Arrival::Short:
+      Drop(DropReason::Short);
+      return;
+    case link::Arrival::Answer:
     default:
-      Drop(DropReason::Late);  // its exchange already ended
       break;
+  }
+  const std::int64_t sentUs = exchange.SentUs();
+  const link::ExchangeResult result = exchange.Conclude(bytes);
+  if (result.command == Command::Query) {
+    OnQueryReply(found->second, result, nowUs);
+  } else {
+    OnReadReply(found->second, result, sentUs, nowUs);
   }
 }
 
-void PollEngine::OnQueryReply(std::size_t unit, std::span<const std::uint8_t> bytes,
+// Any answer to the Query is the unit's word on what it is; one the Query cannot read says
+// nothing, and the read follows all the same.
+void PollEngine::OnQueryReply(std::size_t unit, const link::ExchangeResult& result,
                               std::int64_t nowUs) {
-  const std::optional<ShortReply> reply = ReadShortReply(bytes);
-  if (!reply) {
-    Drop(DropReason::Short);  // too short to be stored: as if it never came
-    return;
-  }
   UnitInfo& info = snapshots_[unit].info;
-  info.deviceType = reply->DeviceType;
-  info.controllerVersion = reply->version_text;
-  info.deviceName.clear();
-  if (reply->DeviceType) {
-    const auto name = config_.deviceNames.find(*reply->DeviceType);
+  info = UnitInfo{};
+  if (const std::optional<link::Identification>& id = result.identification) {
+    info.deviceType = id->deviceType;
+    info.controllerVersion = id->controllerVersion;
+    const auto name = config_.deviceNames.find(id->deviceType);
     info.deviceName = name != config_.deviceNames.end() ? name->second : kUnknownDeviceName;
   }
-  schedules_[unit].phase = Phase::ReadDue;
+  schedules_[unit].readDue = true;
   Arm(unit, nowUs);
 }
 
-void PollEngine::OnReadReply(std::size_t unit, std::span<const std::uint8_t> bytes,
-                             std::int64_t nowUs) {
-  if (!IsStorableReply(bytes.size(), kReadDataReplyLength)) {
-    Drop(DropReason::Short);
-    return;
-  }
-  const auto data = ReadDataPayload(bytes);
-  if (!data) {
-    Finish(unit, link::OutcomeKind::UnknownMessage, nowUs);
+void PollEngine::OnReadReply(std::size_t unit, const link::ExchangeResult& result,
+                             std::int64_t sentUs, std::int64_t nowUs) {
+  if (!result.reply) {
+    Finish(unit, result.kind, nowUs);
     return;
   }
   UnitSnapshot& snap = snapshots_[unit];
-  snap.pollDuration.Observe(static_cast<double>(nowUs - schedules_[unit].sentUs) / 1e6);
-  const auto rows =
-      DecodedRows(bytes, *data, snap.config.name, nowUs / 1000, schedules_[unit].constellation);
+  snap.pollDuration.Observe(static_cast<double>(nowUs - sentUs) / 1e6);
+  const auto rows = DecodedRows(result.reply->read, snap.config.name, nowUs / 1000,
+                                schedules_[unit].constellation);
   Record(unit, rows);
   snap.demods = rows;
   snap.up = true;
   ++snap.polls[static_cast<std::size_t>(link::OutcomeKind::Ok)];
-  schedules_[unit].phase = Phase::Idle;
   Arm(unit, schedules_[unit].nextPollUs);
 }
 
@@ -277,7 +264,6 @@ void PollEngine::Finish(std::size_t unit, link::OutcomeKind outcome, std::int64_
   snap.up = false;
   snap.demods.reset();
   Record(unit, monitoring::FailedReadRows(snap.config.name, outcome, nowUs / 1000));
-  schedules_[unit].phase = Phase::Idle;
   Arm(unit, schedules_[unit].nextPollUs);
 }
 

@@ -14,14 +14,19 @@
 #include <vector>
 
 #include "capture_engine.h"
+#include "link/unit_exchange.h"
 #include "unit_state.h"
 #include "units_file.h"
 
 namespace quadctl::exporter {
 
-inline constexpr std::int64_t kReplyTimeoutUs = 500'000;
+// How long a unit has to answer either command; a send held back longer has missed its exchange.
+inline constexpr std::int64_t kReplyTimeoutUs =
+    link::NoAnswerTimeoutUs(link::Pacing::OnArrival, link::UnitCommand::ReadData);
+static_assert(kReplyTimeoutUs ==
+              link::NoAnswerTimeoutUs(link::Pacing::OnArrival, link::UnitCommand::Query));
 
-enum class Command { Query, ReadData };
+using Command = link::UnitCommand;
 
 struct DueSend {
   std::size_t unit = 0;
@@ -63,12 +68,11 @@ class PollEngine {
   const std::vector<UnitSnapshot>& Units() const { return snapshots_; }
 
  private:
-  enum class Phase { Idle, AwaitQuery, ReadDue, AwaitRead };
   struct Schedule {
-    Phase phase = Phase::Idle;
+    link::UnitExchange exchange{link::Pacing::OnArrival};
+    bool readDue = false;  // the Query has ended; Read Data goes next
     std::int64_t nextPollUs = 0;
     std::int64_t nextQueryUs = 0;
-    std::int64_t sentUs = 0;
     std::uint64_t token = 0;  // heap entries with an older token are stale
     std::array<monitoring::CoverageCounter, 4> coverage;
     // TPS constellation codes of the last answered poll, while TPS was locked.
@@ -90,9 +94,10 @@ class PollEngine {
   void Arm(std::size_t unit, std::int64_t atUs);
   void StartPoll(std::size_t unit, std::int64_t nowUs, std::vector<DueSend>& out);
   void Send(std::size_t unit, Command command, std::int64_t nowUs, std::vector<DueSend>& out);
-  void OnTimeout(std::size_t unit, std::int64_t nowUs, std::vector<DueSend>& out);
-  void OnQueryReply(std::size_t unit, std::span<const std::uint8_t> bytes, std::int64_t nowUs);
-  void OnReadReply(std::size_t unit, std::span<const std::uint8_t> bytes, std::int64_t nowUs);
+  void OnTimeout(std::size_t unit, Command command, std::int64_t nowUs, std::vector<DueSend>& out);
+  void OnQueryReply(std::size_t unit, const link::ExchangeResult& result, std::int64_t nowUs);
+  void OnReadReply(std::size_t unit, const link::ExchangeResult& result, std::int64_t sentUs,
+                   std::int64_t nowUs);
   void Finish(std::size_t unit, link::OutcomeKind outcome, std::int64_t nowUs);
   void Record(std::size_t unit, const std::array<monitoring::LogRow, 4>& rows);
   void Rebuild(std::int64_t nowUs);

@@ -269,8 +269,6 @@ void UdpPoller::SendDue(std::int64_t nowUs) {
 
 // Under the lock; what the kernel cannot take now goes to deferred_.
 void UdpPoller::SendBatch(const std::vector<DueSend>& due, std::int64_t nowUs) {
-  static const Bytes query = BuildQuery();
-  static const Bytes read = BuildReadData();
   for (std::size_t first = 0; first < due.size(); first += kBatch) {
     const std::size_t count = std::min(kBatch, due.size() - first);
     std::array<mmsghdr, kBatch> messages{};
@@ -278,7 +276,7 @@ void UdpPoller::SendBatch(const std::vector<DueSend>& due, std::int64_t nowUs) {
     std::array<sockaddr_in, kBatch> targets{};
     for (std::size_t i = 0; i < count; ++i) {
       const DueSend& d = due[first + i];
-      const Bytes& bytes = d.command == Command::Query ? query : read;
+      const std::span<const std::uint8_t> bytes = link::CommandBytes(d.command);
       vectors[i] = {const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
       targets[i].sin_family = AF_INET;
       targets[i].sin_port = htons(d.port);

@@ -138,6 +138,10 @@ void Controller::onDatagram(std::span<const std::uint8_t> datagram) {
   if (!socketActive_) return;
   switch (state_.ExchangeState) {
     case Exchange::Query:
+      if (exchange_.Offer(datagram, NowUs()) == Arrival::Answer) {
+        reply_.Store(datagram, exchange_.KeptLength());
+      }
+      break;
     case Exchange::TsOff:
     case Exchange::SetOutputPrepare:
     case Exchange::SetOutputApply:
@@ -149,8 +153,10 @@ void Controller::onDatagram(std::span<const std::uint8_t> datagram) {
       }
       break;
     case Exchange::ReadData:
-      state_.StepCode = Step::ReadDataArrived;
-      reply_.Store(datagram, kReadDataReplyLength);
+      if (exchange_.Offer(datagram, NowUs()) == Arrival::Answer) {
+        state_.StepCode = Step::ReadDataArrived;
+        reply_.Store(datagram, exchange_.KeptLength());
+      }
       break;
     case Exchange::EnableOn:
       state_.StepCode = Step::EnableOnAcked;
@@ -176,6 +182,7 @@ bool Controller::ActivateAndSend(std::span<const std::uint8_t> message) {
 void Controller::Deactivate() {
   link_.deactivate();
   socketActive_ = false;
+  exchange_.Close();  // nothing more can reach it
 }
 
 void Controller::Finish(const Outcome& outcome) {

@@ -26,6 +26,7 @@
 #include "link/reply_store.h"
 #include "link/status_texts.h"
 #include "link/timer_service.h"
+#include "link/unit_exchange.h"
 #include "link/view.h"
 
 namespace quadctl {
@@ -34,12 +35,15 @@ struct DemodStatus;
 
 namespace quadctl::link {
 
-// Timer intervals (ms).
-inline constexpr int kQueryTickMs = 100;
+// Timer intervals (ms). Timer1 after a Query and Timer2 after a Read Data are the held exchange's
+// reply ticks.
+inline constexpr int kQueryTickMs =
+    static_cast<int>(NoAnswerTimeoutUs(Pacing::Held, UnitCommand::Query) / 1000);
 inline constexpr int kSetOutputTickMs = 100;
 inline constexpr int kTsOffTickMs = 300;
 inline constexpr int kStoreTickMs = 300;
-inline constexpr int kReadTickMs = 500;
+inline constexpr int kReadTickMs =
+    static_cast<int>(NoAnswerTimeoutUs(Pacing::Held, UnitCommand::ReadData) / 1000);
 inline constexpr int kProgrammingStepMs = 50;
 inline constexpr int kLoadDataWaitMs = 1000;
 inline constexpr int kIndicatorMs = 500;
@@ -155,18 +159,19 @@ class Controller {
  private:
   bool ActivateAndSend(std::span<const std::uint8_t> message);
   void Deactivate();
+  std::int64_t NowUs() const { return monotonicMs_() * 1000; }
   void StopRepetitionAfterFailure();
   void BeginShortExchange(CycleKind cycle, Exchange exchange, const char* nameLabel);
   void EvaluateShortReply();
   void EvaluateReadData();
-  void HandOverToDecoding();
+  void HandOverToDecoding(const ReadReply& reply);
   void ShowMeasuringPart(const DemodStatus& status);
   void ProgrammingStep(Step step);
   void EndProgrammingWithSendFailure();
   void NoteCommandSent(const char* command);
   void ContinueSetOutput();
   void FinishSetOutput();
-  void ShowIdentity(std::int32_t deviceType, const std::string& versionText);
+  void ShowIdentity(Identification id);
   std::string LookupName(std::int32_t deviceType) const;
   // Ends a cycle: hands `outcome` to every listener.
   void Finish(const Outcome& outcome);
@@ -204,6 +209,8 @@ class Controller {
   ControllerState state_;
   ReplyStore reply_;
   CaptureExchange capture_;  // the start and stop messages, the kept bytes, the end rules
+  // The Query or Read Data under way, held: its answer is kept in reply_ until Timer1 or Timer2.
+  UnitExchange exchange_{Pacing::Held};
   bool socketActive_ = false;
   std::function<LocalDateTime()> clock_ = LocalNow;
   std::vector<std::function<void(const Outcome&)>> listeners_;

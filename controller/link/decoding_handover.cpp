@@ -4,25 +4,21 @@
 #include "link/controller.h"
 #include "status/device_name.h"
 #include "status/measuring_report.h"
-#include "status/presence.h"
 #include "status/status_decoder.h"
 #include "status/status_report.h"
 
 namespace quadctl::link {
 
-void Controller::HandOverToDecoding() {
-  const PresenceResult presence = DecodePresence(reply_.Bytes());
-  state_.PresenceMask = presence.mask;
-  const std::array<std::vector<std::string>, 4> memos = PresenceReportMemos(presence);
+void Controller::HandOverToDecoding(const ReadReply& reply) {
+  state_.PresenceMask = reply.presence.mask;
+  const std::array<std::vector<std::string>, 4> memos = PresenceReportMemos(reply.presence);
   for (int d = 1; d <= kDemodCount; ++d) {
     PanelReport report;
     report.memoLines = memos[static_cast<std::size_t>(d - 1)];
     view_.showPanelReport(d, report);
   }
-  ReadResult result;
-  result.presenceMask = state_.PresenceMask;
   // The outcome carries every demodulator with its measuring values, whatever its panel shows.
-  result.demods = DecodeStatusBlocks(state_.ReadData, state_.PresenceMask);
+  const ReadResult& result = reply.read;
   for (int d = 1; d <= kDemodCount; ++d) {
     if (panel(d).programming_mode) continue;
     const DemodStatus& status = result.demods[static_cast<std::size_t>(d - 1)];

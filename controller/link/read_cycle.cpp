@@ -1,6 +1,4 @@
 // The read command, its step tick and the programming handshake on Timer2.
-#include <algorithm>
-
 #include "config/program_encoder.h"
 #include "link/controller.h"
 #include "protocol/messages.h"
@@ -28,7 +26,7 @@ void Controller::ReadCommand() {
   reply_.Clear();
   Status(ReadStartText(state_.DeviceAddress));
   reply_.SetLength(0);
-  if (!ActivateAndSend(BuildReadData())) {
+  if (!ActivateAndSend(CommandBytes(UnitCommand::ReadData))) {
     Status(kCommunicationError);
     Deactivate();
     if (!state_.repetitionOutlastsFailedReads) StopRepetitionAfterFailure();
@@ -37,6 +35,7 @@ void Controller::ReadCommand() {
   }
   state_.StepCode = Step::NoAnswer;
   state_.ExchangeState = Exchange::ReadData;
+  exchange_.Start(UnitCommand::ReadData, NowUs());
   Arm(TimerId::Timer2, kReadTickMs);
 }
 
@@ -104,21 +103,17 @@ void Controller::Write_T2_Csenget() {
   }
 }
 
+// What the ReplyBuffer kept, read as a Read Data answer even by a tick whose read a newer command
+// replaced.
 void Controller::EvaluateReadData() {
-  if (!HasReadDataTag(reply_.Bytes())) {
+  const ExchangeResult read = EvaluateReply(UnitCommand::ReadData, reply_.Bytes());
+  if (!read.reply) {
     Status(kUnknownMessage);
     End(OutcomeKind::UnknownMessage);
     return;
   }
-  const std::optional<std::array<std::uint8_t, kReadDataSize>> payload =
-      ReadDataPayload(reply_.Bytes());
-  if (!payload) {
-    Status(kUnknownMessage);
-    End(OutcomeKind::UnknownMessage);
-    return;
-  }
-  std::copy(payload->begin(), payload->end(), state_.ReadData.begin());
-  HandOverToDecoding();
+  state_.ReadData = read.reply->data;
+  HandOverToDecoding(*read.reply);
   End(OutcomeKind::Ok);
 }
 

@@ -1,7 +1,5 @@
 // Query and the reply tick Timer1 shared by Query, Set Output, TS off and Store.
 #include "link/controller.h"
-#include "protocol/messages.h"
-#include "protocol/output_mask.h"
 
 namespace quadctl::link {
 
@@ -12,10 +10,11 @@ void Controller::Query_Gomb() {
   BeginCycle(CycleKind::Query);
   reply_.Clear();
   state_.ExchangeState = Exchange::Query;
+  exchange_.Start(UnitCommand::Query, NowUs());
   view_.setConnectionLabels({.type = kTypeLabel, .name = kNameLabel, .controller = std::nullopt});
   Status(QueryStartText(state_.DeviceAddress));
   reply_.SetLength(0);
-  if (!ActivateAndSend(BuildQuery())) reply_.SetLength(-1);
+  if (!ActivateAndSend(CommandBytes(UnitCommand::Query))) reply_.SetLength(-1);
   Arm(TimerId::Timer1, kQueryTickMs);
 }
 
@@ -45,25 +44,22 @@ void Controller::Timer1_csenget() {
   EvaluateShortReply();
 }
 
+// Every answer Timer1 reads has the Query's form, whichever exchange armed the tick.
 void Controller::EvaluateShortReply() {
-  const std::optional<ShortReply> reply = ReadShortReply(reply_.Bytes());
-  if (!reply || reply->header == ReplyHeader::kUnrecognised) {
+  const ExchangeResult reply = EvaluateReply(UnitCommand::Query, reply_.Bytes());
+  if (reply.kind != OutcomeKind::Ok) {
     view_.setConnectionLabels({.type = kUnknownMessage, .name = std::nullopt, .controller = {}});
     End(OutcomeKind::UnknownMessage);
     return;
   }
-  if (reply->header == ReplyHeader::kNqNet && reply->DeviceType) {
-    ShowIdentity(*reply->DeviceType, reply->version_text);
-  }
+  if (reply.identification) ShowIdentity(*reply.identification);
   switch (state_.ExchangeState) {
     case Exchange::Query:
-      // Only the four low bits of byte 8 name the Out button; any other value presses none.
-      if (const std::optional<int> index =
-              protocol::OutputButtonOfMask(reply->output_mask & 0x0F)) {
-        view_.setOutputSelector({.asiVisible = std::nullopt, .pressedOutput = *index});
+      if (reply.output) {
+        view_.setOutputSelector({.asiVisible = std::nullopt, .pressedOutput = *reply.output - 1});
         Outcome* outcome = Current();
         if (outcome != nullptr && outcome->identification) {
-          outcome->identification->output = *index + 1;
+          outcome->identification->output = reply.output;
         }
       }
       End(OutcomeKind::Ok);
@@ -90,23 +86,17 @@ void Controller::EvaluateShortReply() {
   }
 }
 
-void Controller::ShowIdentity(std::int32_t deviceType, const std::string& versionText) {
-  state_.DeviceType = deviceType;
-  const std::string name = LookupName(deviceType);
-  view_.setConnectionLabels(
-      {.type = TypeLabelText(deviceType), .name = NameLabelText(name), .controller = std::nullopt});
-  view_.setOutputSelector({.asiVisible = !IsZentapFamily(deviceType), .pressedOutput = {}});
-  view_.setConnectionLabels(
-      {.type = std::nullopt, .name = std::nullopt, .controller = ControllerLabelText(versionText)});
-  if (Outcome* outcome = Current()) {
-    Identification id;
-    id.deviceType = deviceType;
-    id.type = DeviceTypeText(deviceType);
-    id.name = name;
-    id.controllerVersion = versionText;
-    id.asiOutputs = !IsZentapFamily(deviceType);
-    outcome->identification = id;
-  }
+void Controller::ShowIdentity(Identification id) {
+  state_.DeviceType = id.deviceType;
+  id.name = LookupName(id.deviceType);
+  view_.setConnectionLabels({.type = TypeLabelText(id.deviceType),
+                             .name = NameLabelText(id.name),
+                             .controller = std::nullopt});
+  view_.setOutputSelector({.asiVisible = id.asiOutputs, .pressedOutput = {}});
+  view_.setConnectionLabels({.type = std::nullopt,
+                             .name = std::nullopt,
+                             .controller = ControllerLabelText(id.controllerVersion)});
+  if (Outcome* outcome = Current()) outcome->identification = std::move(id);
 }
 
 }  // namespace quadctl::link
