@@ -70,7 +70,11 @@ void UnitExchange::Start(UnitCommand command, std::int64_t nowUs) {
 
 Arrival UnitExchange::Offer(std::span<const std::uint8_t> datagram, std::int64_t nowUs) const {
   if (!Awaiting()) return Arrival::NotAwaited;
-  if (pacing_ == Pacing::OnArrival && nowUs > DeadlineUs()) return Arrival::Late;
+  // A datagram that reached the socket before this command left answers an earlier one: taken,
+  // it would stand for this exchange's answer with a negative time.
+  if (pacing_ == Pacing::OnArrival && (nowUs < sentUs_ || nowUs > DeadlineUs())) {
+    return Arrival::Late;
+  }
   if (!IsStorableReply(datagram.size(), KeptLength())) {
     const bool endsTheWait = pacing_ == Pacing::Held && command_ == UnitCommand::ReadData;
     return endsTheWait ? Arrival::Answer : Arrival::Short;

@@ -67,7 +67,7 @@ ExchangeResult EvaluateReply(UnitCommand command, std::span<const std::uint8_t> 
 // What a datagram offered to an exchange is.
 enum class Arrival {
   NotAwaited,  // no exchange is open
-  Late,        // offered after the deadline (OnArrival only)
+  Late,        // offered after the deadline, or from before the send (OnArrival only)
   Short,       // too short to keep: as if it never came
   Answer,      // it answers: keep its first KeptLength() bytes (none of a held read's short one)
 };

@@ -63,6 +63,8 @@ TEST(UnitExchange, TakenOnArrival) {
   exchange.Start(UnitCommand::ReadData, 600'000);
   EXPECT_EQ(exchange.Phase(), ExchangePhase::AwaitingRead);
   EXPECT_EQ(exchange.Offer(query, 601'000), Arrival::Short);
+  EXPECT_EQ(exchange.Offer(ReadDataAnswer(Blocks()), 599'999), Arrival::Late)
+      << "arrived before the Read Data left";
   EXPECT_EQ(exchange.Offer(ReadDataAnswer(Blocks()), 1'100'001), Arrival::Late);
   EXPECT_FALSE(exchange.Expire(1'099'999));
   const std::optional<ExchangeResult> unanswered = exchange.Expire(1'100'000);
