@@ -31,15 +31,15 @@ std::uint16_t FreePort() {
 
 class SilentMainView final : public link::MainView {
  public:
-  void applyFirstLayout() override {}
-  void setStatusLine(const std::string&) override {}
-  void setConnectionLabels(const link::ConnectionLabels&) override {}
-  void setActivityIndicator(link::Rgb) override {}
-  void setResetIndicator(link::Rgb, bool) override {}
-  void setMainWindowEnabled(bool) override {}
-  void setOutputSelector(const link::OutputSelectorView&) override {}
-  void showMonitoringMode(bool) override {}
-  void showPanelReport(int, const link::PanelReport&) override {}
+  void ApplyFirstLayout() override {}
+  void SetStatusLine(const std::string&) override {}
+  void SetConnectionLabels(const link::ConnectionLabels&) override {}
+  void SetActivityIndicator(link::Rgb) override {}
+  void SetResetIndicator(link::Rgb, bool) override {}
+  void SetMainWindowEnabled(bool) override {}
+  void SetOutputSelector(const link::OutputSelectorView&) override {}
+  void ShowMonitoringMode(bool) override {}
+  void ShowPanelReport(int, const link::PanelReport&) override {}
 };
 
 bool StartUnit(QProcess& unit, std::uint16_t port) {
@@ -102,10 +102,10 @@ StallResult BenchCaptureStall(int captures, bool withStream) {
   link::Controller controller(records, formats, timers, udp, receiver, view);
   measuring::ui::MeasuringPlatform platform(controller, formats, {});
   controller.setMeasuringFeed(&platform.control());
-  timers.setHandler([&](link::TimerId id) { controller.onTimer(id); });
-  udp.setDatagramHandler([&](std::span<const std::uint8_t> d) { controller.onDatagram(d); });
+  timers.setHandler([&](link::TimerId id) { controller.OnTimer(id); });
+  udp.setDatagramHandler([&](std::span<const std::uint8_t> d) { controller.OnDatagram(d); });
   bool ended = false;
-  controller.addOutcomeListener([&](const link::Outcome&) { ended = true; });
+  controller.AddOutcomeListener([&](const link::Outcome&) { ended = true; });
   link::ControllerState& state = controller.state();
   state.DeviceAddress = "127.0.0.2";
   state.ControllerPort = port;

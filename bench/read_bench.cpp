@@ -36,7 +36,7 @@ ReadResult BenchRead(int runs) {
         b.controller.ReadCommand();
       },
       [&] {
-        b.controller.onDatagram(reply);
+        b.controller.OnDatagram(reply);
         b.controller.Write_T2_Csenget();
       });
   result.panel_reports = b.view.panelReports.size();

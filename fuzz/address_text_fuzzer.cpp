@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         OnStepperClicked(state, static_cast<int>(data[i]) * 3 - 200);
         break;
       case 2:  // the field is hidden while NQ-Net is ticked
-        if (state.field_visible()) OnAddressFieldTyped(state, text.substr(i + 1));
+        if (state.FieldVisible()) OnAddressFieldTyped(state, text.substr(i + 1));
         break;
       case 3:
-        if (state.field_visible()) OnAddressFieldEnter(state);
+        if (state.FieldVisible()) OnAddressFieldEnter(state);
         break;
       default:
         AddressFromSettings(state);

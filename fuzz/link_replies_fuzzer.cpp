@@ -145,7 +145,7 @@ void RunController(Script& script) {
         b.controller.Single_Continous((op & 0x10) != 0);
         break;
       case 10: {
-        quadctl::PanelFacts& panel = b.controller.panel(1 + (op >> 4) % 4);
+        quadctl::PanelFacts& panel = b.controller.Panel(1 + (op >> 4) % 4);
         panel.programming_mode = !panel.programming_mode;
         break;
       }

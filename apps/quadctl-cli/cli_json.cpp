@@ -197,7 +197,7 @@ std::string OutcomeJson(const Outcome& outcome, const JsonExtras& extras) {
   for (const std::string& text : outcome.statusTexts) {
     if (!text.empty()) status.push_back(text);
   }
-  o << "\"ok\":" << Bool(outcome.ok()) << ",\"command\":" << JsonString(CycleName(outcome.cycle))
+  o << "\"ok\":" << Bool(outcome.Ok()) << ",\"command\":" << JsonString(CycleName(outcome.cycle))
     << ",\"outcome\":" << JsonString(OutcomeName(outcome.kind))
     << ",\"status\":" << StringArray(status);
   if (outcome.identification) IdentificationFields(o, *outcome.identification);

@@ -86,9 +86,9 @@ void PrintSummary(std::ostream& out, const monitoring::Recorder& recorder,
         << Padded(std::to_string(d.lockLosses), 13) << SnrText(d) << '\n';
   }
   out << "measurement log: "
-      << LogText(WrittenLog(recorder.csvPath(nowMs), tally.rows), tally.rows, "no reads") << '\n'
+      << LogText(WrittenLog(recorder.CsvPath(nowMs), tally.rows), tally.rows, "no reads") << '\n'
       << "event log: "
-      << LogText(WrittenLog(recorder.eventsPath(nowMs), tally.events), tally.events, "no events")
+      << LogText(WrittenLog(recorder.EventsPath(nowMs), tally.events), tally.events, "no events")
       << '\n';
   if (recorder.lastError()) out << "not written: " << recorder.lastError()->Text() << '\n';
   out << std::flush;
@@ -130,8 +130,8 @@ std::string SummaryJson(const CliCommand& c, const monitoring::Recorder& recorde
   for (std::size_t i = 0; i < result.demods.size(); ++i) {
     o << (i ? "," : "") << DemodJson(result.demods[i]);
   }
-  o << "],\"measurementLog\":" << JsonOrNull(WrittenLog(recorder.csvPath(nowMs), tally.rows))
-    << ",\"eventLog\":" << JsonOrNull(WrittenLog(recorder.eventsPath(nowMs), tally.events))
+  o << "],\"measurementLog\":" << JsonOrNull(WrittenLog(recorder.CsvPath(nowMs), tally.rows))
+    << ",\"eventLog\":" << JsonOrNull(WrittenLog(recorder.EventsPath(nowMs), tally.events))
     << ",\"notWritten\":" << JsonOrNull(error) << "}";
   return o.str();
 }
@@ -202,7 +202,7 @@ void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks
     const std::optional<Outcome> outcome = hooks.read();
     if (!outcome) break;
     ++tally.reads;
-    if (!outcome->ok()) {
+    if (!outcome->Ok()) {
       ++tally.failedReads;
       tally.lastFailure = outcome->kind;
     }

@@ -8,23 +8,23 @@ const char* const kBoxNames[kPanelBoxCount] = {"frequency",  "bandwidth", "fft",
                                                "hp-rate",    "lp-rate"};
 }  // namespace
 
-void CliView::setConnectionLabels(const ConnectionLabels& labels) {
+void CliView::SetConnectionLabels(const ConnectionLabels& labels) {
   if (labels.type) labels_.type = labels.type;
   if (labels.name) labels_.name = labels.name;
   if (labels.controller) labels_.controller = labels.controller;
 }
 
-void CliView::setResetIndicator(Rgb colour, bool resetButtonEnabled) {
+void CliView::SetResetIndicator(Rgb colour, bool resetButtonEnabled) {
   out_ << "reset: " << (colour == kResetBusy ? "busy" : "idle")
        << (resetButtonEnabled ? "" : " (Reset disabled)") << std::endl;
 }
 
-void CliView::setOutputSelector(const OutputSelectorView& selector) {
+void CliView::SetOutputSelector(const OutputSelectorView& selector) {
   if (selector.asiVisible) labels_.asiVisible = selector.asiVisible;
   if (selector.pressedOutput) labels_.pressedOutput = selector.pressedOutput;
 }
 
-void CliView::showPanelReport(int demod, const PanelReport& report) {
+void CliView::ShowPanelReport(int demod, const PanelReport& report) {
   if (demod < 1 || demod > 4) return;
   CliPanel& p = panels_[static_cast<std::size_t>(demod - 1)];
   if (report.memoLines) p.memo = *report.memoLines;

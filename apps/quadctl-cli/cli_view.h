@@ -47,15 +47,15 @@ class CliView final : public MainView {
   // Prints panel d's memo lines, indicators, box texts and identifier.
   void PrintPanel(std::ostream& out, int demod) const;
 
-  void applyFirstLayout() override {}
-  void setStatusLine(const std::string&) override {}
-  void setConnectionLabels(const ConnectionLabels& labels) override;
-  void setActivityIndicator(Rgb) override {}
-  void setResetIndicator(Rgb colour, bool resetButtonEnabled) override;
-  void setMainWindowEnabled(bool) override {}
-  void setOutputSelector(const OutputSelectorView& selector) override;
-  void showMonitoringMode(bool) override {}
-  void showPanelReport(int demod, const PanelReport& report) override;
+  void ApplyFirstLayout() override {}
+  void SetStatusLine(const std::string&) override {}
+  void SetConnectionLabels(const ConnectionLabels& labels) override;
+  void SetActivityIndicator(Rgb) override {}
+  void SetResetIndicator(Rgb colour, bool resetButtonEnabled) override;
+  void SetMainWindowEnabled(bool) override {}
+  void SetOutputSelector(const OutputSelectorView& selector) override;
+  void ShowMonitoringMode(bool) override {}
+  void ShowPanelReport(int demod, const PanelReport& report) override;
 
  private:
   std::ostream& out_;

@@ -150,8 +150,8 @@ void TFormO::attach(link::Controller* controller) {
   controller_ = controller;
   controller_->FormOnCreate(appDir_.toStdString());
   controller_->ApplySettings(settings_);
-  for (int d = 1; d <= 4; ++d) panel(d)->bindFacts(&controller_->panel(d));
-  controller_->addOutcomeListener([this](const link::Outcome& outcome) { onOutcome(outcome); });
+  for (int d = 1; d <= 4; ++d) panel(d)->bindFacts(&controller_->Panel(d));
+  controller_->AddOutcomeListener([this](const link::Outcome& outcome) { onOutcome(outcome); });
 }
 
 void TFormO::detach() {

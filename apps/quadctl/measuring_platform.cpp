@@ -45,48 +45,48 @@ void MeasuringPlatform::connectActions() {
   connect(f, &TFormDp::repetitionChosen, this, [c](int i) { c->RepetitionTime_1_3(i); });
 }
 
-void MeasuringPlatform::setReadIndicator(link::Rgb colour) {
+void MeasuringPlatform::SetReadIndicator(link::Rgb colour) {
   form_->setReadIndicator(ToQColor(colour));
 }
 
-void MeasuringPlatform::setMonitoring(bool repetitionOn) {
+void MeasuringPlatform::SetMonitoring(bool repetitionOn) {
   form_->setMonitoring(repetitionOn);
 }
 
-void MeasuringPlatform::setCaption(const std::string& text) {
+void MeasuringPlatform::SetCaption(const std::string& text) {
   form_->setWindowTitle(Text(text));
 }
 
-void MeasuringPlatform::setComment(const std::string& text) {
+void MeasuringPlatform::SetComment(const std::string& text) {
   form_->setComment(Text(text));
 }
 
-void MeasuringPlatform::setOutputLine(const std::string& text) {
+void MeasuringPlatform::SetOutputLine(const std::string& text) {
   form_->setOutputLine(Text(text));
 }
 
-void MeasuringPlatform::setModulationErrorLine(const std::string& text) {
+void MeasuringPlatform::SetModulationErrorLine(const std::string& text) {
   form_->setModulationErrorLine(Text(text));
 }
 
-void MeasuringPlatform::setNamedText(const std::string& widget, const std::string& text) {
+void MeasuringPlatform::SetNamedText(const std::string& widget, const std::string& text) {
   form_->setNamedText(Text(widget), Text(text));
 }
 
-void MeasuringPlatform::setLengthIndicatorTag(int tag) {
+void MeasuringPlatform::SetLengthIndicatorTag(int tag) {
   if (QLabel* label = form_->analyzer()->line(0)) label->setProperty("tag", tag);
 }
 
-void MeasuringPlatform::setSnBar(int position) {
+void MeasuringPlatform::SetSnBar(int position) {
   form_->setSnrBar(position);
 }
 
-void MeasuringPlatform::setLockPanel(const link::IndicatorUpdate& update) {
+void MeasuringPlatform::SetLockPanel(const link::IndicatorUpdate& update) {
   if (update.caption) form_->setLockCaption(Text(*update.caption));
   if (update.colour) form_->setLockColour(ToQColor(*update.colour));
 }
 
-void MeasuringPlatform::showBer(const BerStatistics& statistics) {
+void MeasuringPlatform::ShowBer(const BerStatistics& statistics) {
   const bool restarted = statistics.reset_count() != shownResets_;
   shownResets_ = statistics.reset_count();
   BerChart* viterbi = form_->viterbiChart();
@@ -108,25 +108,25 @@ void MeasuringPlatform::showBer(const BerStatistics& statistics) {
   form_->setSampleLine(Text(labels.label25));
 }
 
-void MeasuringPlatform::drawMask(const MaskDrawing& drawing) {
+void MeasuringPlatform::DrawMask(const MaskDrawing& drawing) {
   paintMask(*form_->canvas(), drawing);
 }
 
-void MeasuringPlatform::plotSamples(const std::vector<CanvasLine>& lines) {
+void MeasuringPlatform::PlotSamples(const std::vector<CanvasLine>& lines) {
   plotLines(*form_->canvas(), lines, kPointPenWidth, kPointColour);
 }
 
-void MeasuringPlatform::showMeasuredParameter(link::MeasuredParameter parameter) {
+void MeasuringPlatform::ShowMeasuredParameter(link::MeasuredParameter parameter) {
   form_->setMeasuredChoice(static_cast<int>(parameter));
   form_->showAnalyzer(parameter == link::MeasuredParameter::TsTps);
 }
 
-void MeasuringPlatform::setContinuousCaptions(const std::string& text) {
+void MeasuringPlatform::SetContinuousCaptions(const std::string& text) {
   form_->setContinuousCaption(Text(text));
   if (hooks_.setContinuousCaption) hooks_.setContinuousCaption(Text(text));
 }
 
-void MeasuringPlatform::setBusy(bool busy) {
+void MeasuringPlatform::SetBusy(bool busy) {
   if (busy == busy_) return;
   busy_ = busy;
   if (busy) {
@@ -136,24 +136,24 @@ void MeasuringPlatform::setBusy(bool busy) {
   }
 }
 
-void MeasuringPlatform::setAllPanelsReadOnly() {
+void MeasuringPlatform::SetAllPanelsReadOnly() {
   if (hooks_.setAllPanelsReadOnly) hooks_.setAllPanelsReadOnly();
 }
 
-void MeasuringPlatform::moveToMainWindow(int /*height*/) {
+void MeasuringPlatform::MoveToMainWindow(int /*height*/) {
   // The height is the window's outer height; the client area keeps its fixed size, and the
   // window system adds the frame.
   if (hooks_.window != nullptr) form_->move(hooks_.window->pos());
 }
 
-void MeasuringPlatform::showInsteadOfMainWindow() {
+void MeasuringPlatform::ShowInsteadOfMainWindow() {
   form_->show();
   form_->raise();
   form_->activateWindow();
   if (hooks_.window != nullptr) hooks_.window->hide();
 }
 
-void MeasuringPlatform::returnToMainWindow() {
+void MeasuringPlatform::ReturnToMainWindow() {
   if (hooks_.window != nullptr) {
     hooks_.window->move(form_->pos());
     hooks_.window->show();

@@ -38,26 +38,26 @@ class MeasuringPlatform final : public QObject, public link::MeasuringView {
   void Open_Measuring_Platform(int demod) { control_->Open_Measuring_Platform(demod); }
 
   // ---- link::MeasuringView --------------------------------------------------------------------
-  void setCaption(const std::string& text) override;
-  void setReadIndicator(link::Rgb colour) override;
-  void setMonitoring(bool repetitionOn) override;
-  void setComment(const std::string& text) override;
-  void setOutputLine(const std::string& text) override;
-  void setModulationErrorLine(const std::string& text) override;
-  void setNamedText(const std::string& widget, const std::string& text) override;
-  void setLengthIndicatorTag(int tag) override;
-  void setSnBar(int position) override;
-  void setLockPanel(const link::IndicatorUpdate& update) override;
-  void showBer(const BerStatistics& statistics) override;
-  void drawMask(const MaskDrawing& drawing) override;
-  void plotSamples(const std::vector<CanvasLine>& lines) override;
-  void showMeasuredParameter(link::MeasuredParameter parameter) override;
-  void setContinuousCaptions(const std::string& text) override;
-  void setBusy(bool busy) override;
-  void setAllPanelsReadOnly() override;
-  void moveToMainWindow(int height) override;
-  void showInsteadOfMainWindow() override;
-  void returnToMainWindow() override;
+  void SetCaption(const std::string& text) override;
+  void SetReadIndicator(link::Rgb colour) override;
+  void SetMonitoring(bool repetitionOn) override;
+  void SetComment(const std::string& text) override;
+  void SetOutputLine(const std::string& text) override;
+  void SetModulationErrorLine(const std::string& text) override;
+  void SetNamedText(const std::string& widget, const std::string& text) override;
+  void SetLengthIndicatorTag(int tag) override;
+  void SetSnBar(int position) override;
+  void SetLockPanel(const link::IndicatorUpdate& update) override;
+  void ShowBer(const BerStatistics& statistics) override;
+  void DrawMask(const MaskDrawing& drawing) override;
+  void PlotSamples(const std::vector<CanvasLine>& lines) override;
+  void ShowMeasuredParameter(link::MeasuredParameter parameter) override;
+  void SetContinuousCaptions(const std::string& text) override;
+  void SetBusy(bool busy) override;
+  void SetAllPanelsReadOnly() override;
+  void MoveToMainWindow(int height) override;
+  void ShowInsteadOfMainWindow() override;
+  void ReturnToMainWindow() override;
 
  private:
   void connectActions();

@@ -20,7 +20,7 @@ QString MonitoringFeed::StartLogging(const QString& dir, const std::string& unit
   recorder_ = std::make_unique<monitoring::Recorder>(dir.toStdString(), unit);
   dir_ = dir;
   failing_ = false;
-  const QString csv = QString::fromStdString(recorder_->csvPath(utcMs));
+  const QString csv = QString::fromStdString(recorder_->CsvPath(utcMs));
   // The folder is made here so that an unwritable place is named at once, not at the first read.
   if (!QDir().mkpath(dir) || !QFileInfo(dir).isWritable()) {
     failing_ = true;

@@ -35,7 +35,7 @@ Program::Program(const QString& appDir, bool loopbackOnly, ShellServices service
   controller_ = std::make_unique<link::Controller>(window_->records(), *formats_, *timers_, *link_,
                                                    *receiver_, *view_);
   link_->setDatagramHandler(
-      [this](std::span<const std::uint8_t> datagram) { controller_->onDatagram(datagram); });
+      [this](std::span<const std::uint8_t> datagram) { controller_->OnDatagram(datagram); });
   window_->attach(controller_.get());
 
   measuring::ui::MainWindowHooks hooks;

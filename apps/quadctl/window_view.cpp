@@ -25,44 +25,44 @@ void ApplyIndicator(IndicatorPanel* indicator, const link::IndicatorUpdate& upda
 
 }  // namespace
 
-void WindowView::applyFirstLayout() {
+void WindowView::ApplyFirstLayout() {
   window_.applyFirstLayout();
 }
 
-void WindowView::setStatusLine(const std::string& text) {
+void WindowView::SetStatusLine(const std::string& text) {
   window_.setStatusText(Text(text));
 }
 
-void WindowView::setConnectionLabels(const link::ConnectionLabels& labels) {
+void WindowView::SetConnectionLabels(const link::ConnectionLabels& labels) {
   AddressGroup* group = window_.addressGroup();
   if (labels.type) group->typeLabel()->setText(Text(*labels.type));
   if (labels.name) group->nameLabel()->setText(Text(*labels.name));
   if (labels.controller) group->controllerLabel()->setText(Text(*labels.controller));
 }
 
-void WindowView::setActivityIndicator(link::Rgb colour) {
+void WindowView::SetActivityIndicator(link::Rgb colour) {
   window_.monitoring()->activityIndicator()->setColour(colour.ToHex());
 }
 
-void WindowView::setResetIndicator(link::Rgb colour, bool resetButtonEnabled) {
+void WindowView::SetResetIndicator(link::Rgb colour, bool resetButtonEnabled) {
   window_.generalControls()->resetIndicator()->setColour(colour.ToHex());
   window_.generalControls()->resetButton()->setEnabled(resetButtonEnabled);
 }
 
-void WindowView::setMainWindowEnabled(bool enabled) {
+void WindowView::SetMainWindowEnabled(bool enabled) {
   window_.setEnabled(enabled);
 }
 
-void WindowView::setOutputSelector(const link::OutputSelectorView& selector) {
+void WindowView::SetOutputSelector(const link::OutputSelectorView& selector) {
   if (selector.asiVisible) window_.generalControls()->setAsiSelectorVisible(*selector.asiVisible);
   if (selector.pressedOutput) window_.generalControls()->pressOutput(*selector.pressedOutput + 1);
 }
 
-void WindowView::showMonitoringMode(bool repetitionOn) {
+void WindowView::ShowMonitoringMode(bool repetitionOn) {
   window_.monitoring()->showRepetition(repetitionOn);
 }
 
-void WindowView::showPanelReport(int demod, const link::PanelReport& report) {
+void WindowView::ShowPanelReport(int demod, const link::PanelReport& report) {
   if (demod < 1 || demod > 4) return;
   DemodPanel* p = window_.panel(demod);
   if (report.memoLines) {

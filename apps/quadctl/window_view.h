@@ -11,15 +11,15 @@ class WindowView final : public link::MainView {
  public:
   explicit WindowView(TFormO& window) : window_(window) {}
 
-  void applyFirstLayout() override;
-  void setStatusLine(const std::string& text) override;
-  void setConnectionLabels(const link::ConnectionLabels& labels) override;
-  void setActivityIndicator(link::Rgb colour) override;
-  void setResetIndicator(link::Rgb colour, bool resetButtonEnabled) override;
-  void setMainWindowEnabled(bool enabled) override;
-  void setOutputSelector(const link::OutputSelectorView& selector) override;
-  void showMonitoringMode(bool repetitionOn) override;
-  void showPanelReport(int demod, const link::PanelReport& report) override;
+  void ApplyFirstLayout() override;
+  void SetStatusLine(const std::string& text) override;
+  void SetConnectionLabels(const link::ConnectionLabels& labels) override;
+  void SetActivityIndicator(link::Rgb colour) override;
+  void SetResetIndicator(link::Rgb colour, bool resetButtonEnabled) override;
+  void SetMainWindowEnabled(bool enabled) override;
+  void SetOutputSelector(const link::OutputSelectorView& selector) override;
+  void ShowMonitoringMode(bool repetitionOn) override;
+  void ShowPanelReport(int demod, const link::PanelReport& report) override;
 
  private:
   TFormO& window_;

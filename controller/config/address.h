@@ -31,7 +31,7 @@ struct AddressState {
   AddressFieldColour field_colour = AddressFieldColour::kNormal;
   std::string DeviceAddress = "10.123.13.101";
 
-  bool field_visible() const { return !use_nqnet; }
+  bool FieldVisible() const { return !use_nqnet; }
   bool operator==(const AddressState&) const = default;
 };
 

@@ -30,7 +30,7 @@ void Controller::CaptureDemod(int demod, std::size_t requestedBytes) {
   captureRun_.cycle = acting_;
   const CaptureTarget target{
       .demod = demod, .zentap = IsZentapFamily(state_.DeviceType), .tsPort = state_.TsPort};
-  if (feed_ != nullptr) feed_->captureStarted();
+  if (feed_ != nullptr) feed_->CaptureStarted();
 
   // Sent before the reception opens, and stopped from here on whatever happens.
   if (!ActivateAndSend(capture_.Start(target, requestedBytes, CaptureNow()))) {
@@ -42,17 +42,17 @@ void Controller::CaptureDemod(int demod, std::size_t requestedBytes) {
 }
 
 void Controller::StartReception() {
-  if (!receiver_.bound()) {
+  if (!receiver_.Bound()) {
     captureRun_.receiverMissing = true;
     captureRun_.failed = true;
     FinishCapture(false);
     return;
   }
-  if (receiver_.startReceive(0, capture_.target().tsPort,
+  if (receiver_.StartReceive(0, capture_.target().tsPort,
                              static_cast<std::int32_t>(kCaptureChunkLength), kSlotCount,
                              kCaptureLimitMs) != 0) {
     captureRun_.failed = true;
-    receiver_.stopReceive();  // never leave a reception open, even one that did not start
+    receiver_.StopReceive();  // never leave a reception open, even one that did not start
     FinishCapture(false);
     return;
   }
@@ -62,19 +62,19 @@ void Controller::StartReception() {
 
 void Controller::CaptureTick() {
   if (!capture_.running()) {
-    timers_.stop(TimerId::CaptureTick);
+    timers_.Stop(TimerId::CaptureTick);
     return;
   }
   if (!PollReception()) return;
-  timers_.stop(TimerId::CaptureTick);
-  receiver_.stopReceive();
+  timers_.Stop(TimerId::CaptureTick);
+  receiver_.StopReceive();
   FinishCapture(false);
 }
 
 bool Controller::PollReception() {
   std::array<std::uint8_t, kCaptureChunkLength> chunk{};
   for (int i = 0; i < kDatagramsPerPoll; ++i) {
-    const std::int32_t n = receiver_.receive(chunk, 0);
+    const std::int32_t n = receiver_.Receive(chunk, 0);
     if (n < 0) return true;  // the reception's time limit has passed
     const CaptureExchange::Time now = CaptureNow();
     if (n == 0) return capture_.Over(now);
@@ -90,8 +90,8 @@ CaptureExchange::Time Controller::CaptureNow() const {
 
 void Controller::CancelCapture() {
   if (!capture_.running()) return;
-  timers_.stop(TimerId::CaptureTick);
-  receiver_.stopReceive();
+  timers_.Stop(TimerId::CaptureTick);
+  receiver_.StopReceive();
   FinishCapture(true);
 }
 
@@ -108,7 +108,7 @@ void Controller::FinishCapture(bool cancelled) {
 
   const std::span<const std::uint8_t> bytes = capture_.bytes();
   const ConstellationCapture decoded = DecodeConstellationCapture(bytes);
-  if (feed_ != nullptr) feed_->showConstellationCapture(bytes.size(), decoded);
+  if (feed_ != nullptr) feed_->ShowConstellationCapture(bytes.size(), decoded);
 
   OutcomeKind kind = OutcomeKind::Ok;
   if (cancelled) {

@@ -25,7 +25,7 @@ Controller::Controller(ConfigRecords& records, const RegionalFormats& formats, T
                                           .count());
       }) {}
 
-PanelFacts& Controller::panel(int demod) {
+PanelFacts& Controller::Panel(int demod) {
   const int index = (demod >= 1 && demod <= kDemodCount) ? demod - 1 : 0;
   return state_.panels[static_cast<std::size_t>(index)];
 }
@@ -35,7 +35,7 @@ void Controller::FormOnCreate(const std::string& appDir) {
   state_.ProgramData.fill(0);
   state_.ReadData.fill(0);
   state_.ExchangeState = Exchange::None;
-  timers_.start(TimerId::Timer5, kFirstLayoutMs);
+  timers_.Start(TimerId::Timer5, kFirstLayoutMs);
   for (ConfigRecord& record : records_) record.slots[0].ChannelName = kLastReadChannelName;
 }
 
@@ -46,13 +46,13 @@ void Controller::ApplySettings(const Settings& settings) {
 }
 
 void Controller::Oncreat_Timer5() {
-  timers_.stop(TimerId::Timer5);
-  view_.applyFirstLayout();
+  timers_.Stop(TimerId::Timer5);
+  view_.ApplyFirstLayout();
   for (int d = 1; d <= kDemodCount; ++d) {
     PanelReport report;
     report.powerIndicator.caption = kClearedCaption;
     report.powerIndicator.colour = kPowerIndicatorCleared;
-    view_.showPanelReport(d, report);
+    view_.ShowPanelReport(d, report);
   }
 }
 
@@ -60,9 +60,9 @@ void Controller::Single_Continous(bool repetitionSelected) {
   state_.repetitionOn = repetitionSelected;
   if (repetitionSelected) {
     ShowMonitoring(true);
-    timers_.start(TimerId::Timer3, state_.repetitionIntervalMs);
+    timers_.Start(TimerId::Timer3, state_.repetitionIntervalMs);
   } else {
-    timers_.stop(TimerId::Timer3);
+    timers_.Stop(TimerId::Timer3);
     ShowMonitoring(false);
   }
 }
@@ -73,16 +73,16 @@ void Controller::SelectSingle() {
 
 void Controller::SetRepetitionInterval(int intervalMs) {
   state_.repetitionIntervalMs = intervalMs;
-  if (timers_.isActive(TimerId::Timer3)) timers_.start(TimerId::Timer3, intervalMs);
+  if (timers_.IsActive(TimerId::Timer3)) timers_.Start(TimerId::Timer3, intervalMs);
 }
 
 void Controller::StartActivityIndicator(Indicators which) {
   ShowActivity(which, kActivityActive);
-  timers_.start(TimerId::Timer4, kIndicatorMs);
+  timers_.Start(TimerId::Timer4, kIndicatorMs);
 }
 
 void Controller::T4_jelzo_Timerjelez() {
-  timers_.stop(TimerId::Timer4);
+  timers_.Stop(TimerId::Timer4);
   ShowActivity(Indicators::Both, kActivityIdle);
 }
 
@@ -100,7 +100,7 @@ void Controller::MeasureOnce() {
   }
 }
 
-void Controller::onTimer(TimerId id) {
+void Controller::OnTimer(TimerId id) {
   const auto index = static_cast<std::size_t>(id);
   if (index < timerOwner_.size()) acting_ = timerOwner_[index];
   switch (id) {
@@ -133,7 +133,7 @@ void Controller::onTimer(TimerId id) {
   }
 }
 
-void Controller::onDatagram(std::span<const std::uint8_t> datagram) {
+void Controller::OnDatagram(std::span<const std::uint8_t> datagram) {
   // A closed socket sees nothing; the shell may still hold a datagram read just before closing.
   if (!socketActive_) return;
   switch (state_.ExchangeState) {
@@ -163,7 +163,7 @@ void Controller::onDatagram(std::span<const std::uint8_t> datagram) {
       break;
     case Exchange::LoadData:
       state_.StepCode = Step::LoadDataAcked;
-      timers_.start(TimerId::Timer2, kProgrammingStepMs);
+      timers_.Start(TimerId::Timer2, kProgrammingStepMs);
       break;
     case Exchange::EnableOff:
       state_.StepCode = Step::EnableOffAcked;
@@ -174,13 +174,13 @@ void Controller::onDatagram(std::span<const std::uint8_t> datagram) {
 }
 
 bool Controller::ActivateAndSend(std::span<const std::uint8_t> message) {
-  if (!link_.activate(state_.ControllerPort)) return false;
+  if (!link_.Activate(state_.ControllerPort)) return false;
   socketActive_ = true;
-  return link_.send(message, state_.DeviceAddress, state_.ControllerPort);
+  return link_.Send(message, state_.DeviceAddress, state_.ControllerPort);
 }
 
 void Controller::Deactivate() {
-  link_.deactivate();
+  link_.Deactivate();
   socketActive_ = false;
   exchange_.Close();  // nothing more can reach it
 }
@@ -189,14 +189,14 @@ void Controller::Finish(const Outcome& outcome) {
   for (const auto& listener : listeners_) listener(outcome);
   if (outcome.cycle == CycleKind::Programming) {
     for (int demod : std::exchange(requestedProgramming_, {}))
-      panel(demod).programming_mode = false;
+      Panel(demod).programming_mode = false;
   }
 }
 
 void Controller::ProgramSlots(std::span<const SlotRequest> requests) {
   requestedProgramming_.clear();
   for (const SlotRequest& r : requests) {
-    PanelFacts& facts = panel(r.demod);
+    PanelFacts& facts = Panel(r.demod);
     facts.programming_mode = true;
     facts.SelectedSlot = r.slot;
     facts.store_settings = r.store;
@@ -211,7 +211,7 @@ void Controller::ProgramSlots(std::span<const SlotRequest> requests) {
 
 void Controller::StopRepetitionAfterFailure() {
   SelectSingle();
-  timers_.stop(TimerId::Timer3);
+  timers_.Stop(TimerId::Timer3);
 }
 
 }  // namespace quadctl::link

@@ -68,14 +68,14 @@ class Controller {
   const ControllerState& state() const { return state_; }
   ConfigRecords& records() { return records_; }
   // Facts of panel d (1..4): programming_mode, store_settings, power_tag, SelectedSlot.
-  PanelFacts& panel(int demod);
+  PanelFacts& Panel(int demod);
   const ReplyStore& reply() const { return reply_; }
   // Bytes of the last constellation capture (CaptureBuffer up to CaptureLength).
   std::span<const std::uint8_t> captureBytes() const { return capture_.bytes(); }
 
   // Every cycle's outcome reaches each listener once, when the cycle ends, in the order the
   // listeners were added.
-  void addOutcomeListener(std::function<void(const Outcome&)> listener) {
+  void AddOutcomeListener(std::function<void(const Outcome&)> listener) {
     listeners_.push_back(std::move(listener));
   }
 
@@ -145,7 +145,7 @@ class Controller {
   void CancelCapture();
 
   // ---- timers and socket ---------------------------------------------------------------------
-  void onTimer(TimerId id);
+  void OnTimer(TimerId id);
   void Timer1_csenget();
   void Write_T2_Csenget();
   void T3_olvaso_Timerjelez();
@@ -154,7 +154,7 @@ class Controller {
   void T7_reset_Timer_jelez();
   void CaptureTick();
   // Vezerlo_Socket_Onread: one datagram that reached the controller socket.
-  void onDatagram(std::span<const std::uint8_t> datagram);
+  void OnDatagram(std::span<const std::uint8_t> datagram);
 
  private:
   bool ActivateAndSend(std::span<const std::uint8_t> message);

@@ -42,28 +42,28 @@ void Controller::MarkSendFailed() {
 }
 
 void Controller::Arm(TimerId id, int intervalMs) {
-  timers_.start(id, intervalMs);
+  timers_.Start(id, intervalMs);
   timerOwner_[static_cast<std::size_t>(id)] = acting_;
 }
 
 void Controller::Status(const std::string& text) {
-  view_.setStatusLine(text);
+  view_.SetStatusLine(text);
   if (Outcome* outcome = Current()) outcome->statusTexts.push_back(text);
 }
 
 void Controller::CaptureComment(const std::string& text) {
-  if (feed_ != nullptr) feed_->setMeasuringComment(text);
+  if (feed_ != nullptr) feed_->SetMeasuringComment(text);
   if (Outcome* outcome = Current()) outcome->statusTexts.push_back(text);
 }
 
 void Controller::ShowActivity(Indicators which, Rgb colour) {
-  if (which != Indicators::Measuring) view_.setActivityIndicator(colour);
-  if (which != Indicators::Main && feed_ != nullptr) feed_->setMeasuringActivity(colour);
+  if (which != Indicators::Measuring) view_.SetActivityIndicator(colour);
+  if (which != Indicators::Main && feed_ != nullptr) feed_->SetMeasuringActivity(colour);
 }
 
 void Controller::ShowMonitoring(bool repetitionOn) {
-  view_.showMonitoringMode(repetitionOn);
-  if (feed_ != nullptr) feed_->setMeasuringMonitoring(repetitionOn);
+  view_.ShowMonitoringMode(repetitionOn);
+  if (feed_ != nullptr) feed_->SetMeasuringMonitoring(repetitionOn);
 }
 
 }  // namespace quadctl::link

@@ -15,17 +15,17 @@ void Controller::HandOverToDecoding(const ReadReply& reply) {
   for (int d = 1; d <= kDemodCount; ++d) {
     PanelReport report;
     report.memoLines = memos[static_cast<std::size_t>(d - 1)];
-    view_.showPanelReport(d, report);
+    view_.ShowPanelReport(d, report);
   }
   // The outcome carries every demodulator with its measuring values, whatever its panel shows.
   const ReadResult& result = reply.read;
   for (int d = 1; d <= kDemodCount; ++d) {
-    if (panel(d).programming_mode) continue;
+    if (Panel(d).programming_mode) continue;
     const DemodStatus& status = result.demods[static_cast<std::size_t>(d - 1)];
     WriteBackToSlot0(status, records_[static_cast<std::size_t>(d - 1)]);
     const PanelReport report = BuildPanelReport(status, formats_);
-    if (report.powerIndicator.tag) panel(d).power_tag = *report.powerIndicator.tag;
-    view_.showPanelReport(d, report);
+    if (report.powerIndicator.tag) Panel(d).power_tag = *report.powerIndicator.tag;
+    view_.ShowPanelReport(d, report);
     if (d == state_.measuringDemod) ShowMeasuringPart(status);
   }
   if (Outcome* outcome = Current()) outcome->read = result;
@@ -38,7 +38,7 @@ void Controller::ShowMeasuringPart(const DemodStatus& status) {
     shown.lines = noData.lines;
     shown.lockPanel = noData.lockPanel;
     shown.comment = noData.comment;
-    if (feed_ != nullptr) feed_->showMeasuringStatus(shown);
+    if (feed_ != nullptr) feed_->ShowMeasuringStatus(shown);
     return;
   }
   const std::optional<MeasuringReport> report = BuildMeasuringReport(status, formats_);
@@ -49,7 +49,7 @@ void Controller::ShowMeasuringPart(const DemodStatus& status) {
   shown.berSample = MeasuringStatus::BerSample{report->viterbiBer,
                                                static_cast<std::int32_t>(report->reedSolomonCount)};
   shown.lockPanel = report->lockPanel;
-  if (feed_ != nullptr) feed_->showMeasuringStatus(shown);
+  if (feed_ != nullptr) feed_->ShowMeasuringStatus(shown);
 }
 
 std::string Controller::LookupName(std::int32_t deviceType) const {

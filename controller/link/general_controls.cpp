@@ -7,17 +7,17 @@ namespace quadctl::link {
 void Controller::Reset_Gomb() {
   BeginCycle(CycleKind::Reset);
   Arm(TimerId::Timer7, kResetWaitMs);
-  view_.setResetIndicator(kResetBusy, false);
+  view_.SetResetIndicator(kResetBusy, false);
   Status(ResetStartText(state_.DeviceAddress));
   SelectSingle();
-  timers_.stop(TimerId::Timer3);
-  view_.setMainWindowEnabled(false);
+  timers_.Stop(TimerId::Timer3);
+  view_.SetMainWindowEnabled(false);
   Arm(TimerId::Timer6, kResetSendDelayMs);
 }
 
 void Controller::T6_Resetora_csenget() {
-  timers_.stop(TimerId::Timer6);
-  view_.setMainWindowEnabled(true);
+  timers_.Stop(TimerId::Timer6);
+  view_.SetMainWindowEnabled(true);
   const Bytes message = IsZentapFamily(state_.DeviceType) ? BuildZentapReset() : BuildAllReset();
   if (!ActivateAndSend(message)) {
     reply_.SetLength(-1);
@@ -28,15 +28,15 @@ void Controller::T6_Resetora_csenget() {
 }
 
 void Controller::T7_reset_Timer_jelez() {
-  timers_.stop(TimerId::Timer7);
-  view_.setResetIndicator(kResetIdle, true);
+  timers_.Stop(TimerId::Timer7);
+  view_.SetResetIndicator(kResetIdle, true);
   Status(kEndOfReset);
   End(OutcomeKind::Ok);
 }
 
 void Controller::TSoff_gomb() {
-  timers_.stop(TimerId::Timer3);
-  timers_.stop(TimerId::Timer4);
+  timers_.Stop(TimerId::Timer3);
+  timers_.Stop(TimerId::Timer4);
   SelectSingle();
   BeginShortExchange(CycleKind::TsOff, Exchange::TsOff, kNameLabelBlank);
   const Bytes message = IsZentapFamily(state_.DeviceType) ? BuildZentapAllStreamsStop()
@@ -59,7 +59,7 @@ void Controller::Output_Selector(int downButton) {
 }
 
 void Controller::SetOutput(int outputIndex) {
-  timers_.stop(TimerId::Timer3);
+  timers_.Stop(TimerId::Timer3);
   SelectSingle();
   BeginShortExchange(CycleKind::Output, Exchange::SetOutputPrepare, kNameLabel);
   state_.SelectedOutput = outputIndex & 0x03;
@@ -81,15 +81,15 @@ void Controller::ContinueSetOutput() {
 void Controller::FinishSetOutput() {
   Status(SelectedOutputText(state_.SelectedOutput));
   if (feed_ != nullptr)
-    feed_->setMeasuringOutputLabel(AsiOutputLineText(state_.SelectedOutput + 1));
-  view_.setOutputSelector({.asiVisible = std::nullopt, .pressedOutput = state_.SelectedOutput});
+    feed_->SetMeasuringOutputLabel(AsiOutputLineText(state_.SelectedOutput + 1));
+  view_.SetOutputSelector({.asiVisible = std::nullopt, .pressedOutput = state_.SelectedOutput});
   if (Outcome* outcome = Current()) outcome->selectedOutput = state_.SelectedOutput + 1;
   End(OutcomeKind::Ok);
 }
 
 void Controller::Store_Selector_Gomb() {
-  timers_.stop(TimerId::Timer3);
-  timers_.stop(TimerId::Timer4);
+  timers_.Stop(TimerId::Timer3);
+  timers_.Stop(TimerId::Timer4);
   SelectSingle();
   BeginShortExchange(CycleKind::Store, Exchange::StoreSent, kNameLabel);
   if (!ActivateAndSend(BuildStoreSelector())) reply_.SetLength(-1);

@@ -29,30 +29,30 @@ MeasuringControl::MeasuringControl(Controller& controller, MeasuringView& view,
 }
 
 void MeasuringControl::FormDp_Oncreate() {
-  view_.drawMask(DrawConstellationMask(mask_));
-  view_.showBer(statistics_);
+  view_.DrawMask(DrawConstellationMask(mask_));
+  view_.ShowBer(statistics_);
 }
 
 void MeasuringControl::Open_Measuring_Platform(int demod) {
   if (demod < kDemodMin || demod > kDemodMax) return;
-  view_.setCaption(MeasuringCaption(demod));
+  view_.SetCaption(MeasuringCaption(demod));
   controller_.state().measuringDemod = demod;
 
   // Single reading in both windows, Timer3 stopped, the read button enabled.
   controller_.Single_Continous(false);
-  for (int d = kDemodMin; d <= kDemodMax; ++d) controller_.panel(d).programming_mode = false;
-  view_.setAllPanelsReadOnly();
+  for (int d = kDemodMin; d <= kDemodMax; ++d) controller_.Panel(d).programming_mode = false;
+  view_.SetAllPanelsReadOnly();
 
   for (const quadctl::NamedText& line : BareAnalyzerLines()) {
-    view_.setNamedText(line.widget, line.text);
+    view_.SetNamedText(line.widget, line.text);
   }
-  view_.setLockPanel(IndicatorUpdate{kErasedCaption, kLockPanelErased, std::nullopt});
+  view_.SetLockPanel(IndicatorUpdate{kErasedCaption, kLockPanelErased, std::nullopt});
 
-  view_.moveToMainWindow(kMeasuringWindowHeight);
+  view_.MoveToMainWindow(kMeasuringWindowHeight);
   Reset_BER_Statistics();
   ShowOutputChoice(demod);
-  view_.showInsteadOfMainWindow();
-  view_.drawMask(DrawConstellationMask(mask_));
+  view_.ShowInsteadOfMainWindow();
+  view_.DrawMask(DrawConstellationMask(mask_));
 }
 
 // The constellation is drawn from the unit's selected output, so opening the window moves the
@@ -60,13 +60,13 @@ void MeasuringControl::Open_Measuring_Platform(int demod) {
 void MeasuringControl::ShowOutputChoice(int demod) {
   const ControllerState& state = controller_.state();
   if (IsZentapFamily(state.DeviceType)) {  // IP outputs, no selector
-    view_.setOutputLine(IpOutputLineText(demod));
+    view_.SetOutputLine(IpOutputLineText(demod));
   } else if (demod == state.SelectedOutput + 1) {
-    view_.setComment(SelectedOutputText(demod - 1));
-    view_.setOutputLine(AsiOutputLineText(state.SelectedOutput + 1));
+    view_.SetComment(SelectedOutputText(demod - 1));
+    view_.SetOutputLine(AsiOutputLineText(state.SelectedOutput + 1));
   } else {
-    view_.setComment(kModifyOutputSelector);
-    view_.setOutputLine(UnknownOutputLineText());
+    view_.SetComment(kModifyOutputSelector);
+    view_.SetOutputLine(UnknownOutputLineText());
     controller_.SetOutput(demod - 1);
   }
 }
@@ -76,15 +76,15 @@ void MeasuringControl::Close_gomb() {
   if (controller_.state().measuredParameter == MeasuredParameter::Constellation) {
     Measured_parameter_radiogroup(static_cast<int>(MeasuredParameter::TsBer));
   }
-  view_.returnToMainWindow();
+  view_.ReturnToMainWindow();
 }
 
 void MeasuringControl::Measured_parameter_radiogroup(int index) {
   if (!IsMeasuredParameter(index)) return;
   const auto parameter = static_cast<MeasuredParameter>(index);
   controller_.state().measuredParameter = parameter;
-  view_.showMeasuredParameter(parameter);
-  if (parameter == MeasuredParameter::Constellation) view_.setComment(kConstellationHint);
+  view_.ShowMeasuredParameter(parameter);
+  if (parameter == MeasuredParameter::Constellation) view_.SetComment(kConstellationHint);
 }
 
 void MeasuringControl::DpSingle_Continous(bool continuous) {
@@ -95,7 +95,7 @@ void MeasuringControl::RepetitionTime_1_3(int index) {
   if (index != 0 && index != 1) return;
   repetition_ = index;
   controller_.SetRepetitionInterval(kRepetitionIntervals[index]);
-  view_.setContinuousCaptions(ContinuousCaption(index));
+  view_.SetContinuousCaptions(ContinuousCaption(index));
 }
 
 void MeasuringControl::Read_gomb() {
@@ -104,18 +104,18 @@ void MeasuringControl::Read_gomb() {
 }
 
 void MeasuringControl::OnControllerTimer(TimerId id) {
-  controller_.onTimer(id);
+  controller_.OnTimer(id);
 }
 
 void MeasuringControl::Clear_Constell_gomb() {
-  view_.drawMask(DrawConstellationMask(mask_));
-  view_.setModulationErrorLine("");
+  view_.DrawMask(DrawConstellationMask(mask_));
+  view_.SetModulationErrorLine("");
 }
 
 void MeasuringControl::Constalap_valtozik(int maskIndex) {
   if (maskIndex < 0 || maskIndex >= kMaskCount) return;
   mask_ = maskIndex;
-  view_.drawMask(DrawConstellationMask(mask_));
+  view_.DrawMask(DrawConstellationMask(mask_));
 }
 
 void MeasuringControl::Clear_BER_gomb() {
@@ -124,26 +124,26 @@ void MeasuringControl::Clear_BER_gomb() {
 
 void MeasuringControl::Add_BER_Sample(double v, std::uint32_t c) {
   statistics_.AddSample(v, c);
-  view_.showBer(statistics_);
+  view_.ShowBer(statistics_);
 }
 
 void MeasuringControl::Reset_BER_Statistics() {
   statistics_.Reset();
-  view_.showBer(statistics_);
+  view_.ShowBer(statistics_);
 }
 
 void MeasuringControl::ShowStatus(const MeasuringStatus& status) {
-  for (const NamedText& line : status.lines) view_.setNamedText(line.widget, line.text);
-  if (status.lengthIndicatorTag) view_.setLengthIndicatorTag(*status.lengthIndicatorTag);
-  if (status.snBarPosition) view_.setSnBar(*status.snBarPosition);
+  for (const NamedText& line : status.lines) view_.SetNamedText(line.widget, line.text);
+  if (status.lengthIndicatorTag) view_.SetLengthIndicatorTag(*status.lengthIndicatorTag);
+  if (status.snBarPosition) view_.SetSnBar(*status.snBarPosition);
   if (status.berSample) {
     // The count travels as a signed 32-bit number; the unit's count is unsigned.
     Add_BER_Sample(status.berSample->viterbi,
                    static_cast<std::uint32_t>(status.berSample->rsErrors));
   }
   const IndicatorUpdate& lock = status.lockPanel;
-  if (lock.caption || lock.colour || lock.tag) view_.setLockPanel(lock);
-  if (status.comment) view_.setComment(*status.comment);
+  if (lock.caption || lock.colour || lock.tag) view_.SetLockPanel(lock);
+  if (status.comment) view_.SetComment(*status.comment);
 }
 
 void MeasuringControl::ShowCapture(std::size_t /*capturedBytes*/,
@@ -153,16 +153,16 @@ void MeasuringControl::ShowCapture(std::size_t /*capturedBytes*/,
   for (const ConstellationSample& s : decoded.samples) {
     lines.push_back(PlotConstellationPoint(s.x, s.y));
   }
-  if (!lines.empty()) view_.plotSamples(lines);
+  if (!lines.empty()) view_.PlotSamples(lines);
   const ModulationError error =
       MeasureModulationError(decoded.samples, static_cast<ConstellationMask>(mask_));
-  view_.setModulationErrorLine(ModulationErrorText(error));
+  view_.SetModulationErrorLine(ModulationErrorText(error));
 }
 
-void MeasuringControl::showConstellationCapture(std::size_t capturedBytes,
+void MeasuringControl::ShowConstellationCapture(std::size_t capturedBytes,
                                                 const ConstellationCapture& decoded) {
   ShowCapture(capturedBytes, decoded);
-  view_.setBusy(false);
+  view_.SetBusy(false);
 }
 
 }  // namespace quadctl::link

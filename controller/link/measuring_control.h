@@ -26,41 +26,41 @@ class MeasuringView {
  public:
   virtual ~MeasuringView() = default;
 
-  virtual void setCaption(const std::string& text) = 0;
-  virtual void setReadIndicator(Rgb colour) = 0;  // Panel6
+  virtual void SetCaption(const std::string& text) = 0;
+  virtual void SetReadIndicator(Rgb colour) = 0;  // Panel6
   // Repetition on selects RadioButton1 and disables the Read button; off selects "Single".
-  virtual void setMonitoring(bool repetitionOn) = 0;
-  virtual void setComment(const std::string& text) = 0;     // Label1
-  virtual void setOutputLine(const std::string& text) = 0;  // Label15
+  virtual void SetMonitoring(bool repetitionOn) = 0;
+  virtual void SetComment(const std::string& text) = 0;     // Label1
+  virtual void SetOutputLine(const std::string& text) = 0;  // Label15
   // The capture's MER and EVM under the canvas (MerLabel); empty clears it.
-  virtual void setModulationErrorLine(const std::string& text) = 0;
+  virtual void SetModulationErrorLine(const std::string& text) = 0;
   // A line by component name: the analyzer lines, Label26 beside the S/N bar.
-  virtual void setNamedText(const std::string& widget, const std::string& text) = 0;
-  virtual void setLengthIndicatorTag(int tag) = 0;               // Label2's numeric tag
-  virtual void setSnBar(int position) = 0;                       // ProgressBar2
-  virtual void setLockPanel(const IndicatorUpdate& update) = 0;  // Panel7
+  virtual void SetNamedText(const std::string& widget, const std::string& text) = 0;
+  virtual void SetLengthIndicatorTag(int tag) = 0;               // Label2's numeric tag
+  virtual void SetSnBar(int position) = 0;                       // ProgressBar2
+  virtual void SetLockPanel(const IndicatorUpdate& update) = 0;  // Panel7
   // Charts, statistics lines and sample line as the statistics model holds them.
-  virtual void showBer(const BerStatistics& statistics) = 0;
+  virtual void ShowBer(const BerStatistics& statistics) = 0;
   // Repaints the canvas: every point plotted before is gone.
-  virtual void drawMask(const MaskDrawing& drawing) = 0;
+  virtual void DrawMask(const MaskDrawing& drawing) = 0;
   // Paints sample dots onto the canvas, over what it shows.
-  virtual void plotSamples(const std::vector<CanvasLine>& lines) = 0;
+  virtual void PlotSamples(const std::vector<CanvasLine>& lines) = 0;
   // The "Measured Parameters" choice and the panels it shows (analyzer only for "TS + TPS").
-  virtual void showMeasuredParameter(MeasuredParameter parameter) = 0;
+  virtual void ShowMeasuredParameter(MeasuredParameter parameter) = 0;
   // Caption of the continuous button in both windows (RadioButton1 and the main window's).
-  virtual void setContinuousCaptions(const std::string& text) = 0;
+  virtual void SetContinuousCaptions(const std::string& text) = 0;
   // The busy cursor while a capture runs.
-  virtual void setBusy(bool busy) = 0;
+  virtual void SetBusy(bool busy) = 0;
 
   // ---- the two windows ---------------------------------------------------------------------
   // Down all four panels' "Read Only" buttons in the main window.
-  virtual void setAllPanelsReadOnly() = 0;
+  virtual void SetAllPanelsReadOnly() = 0;
   // Moves this window to the main window's top-left corner with the given height.
-  virtual void moveToMainWindow(int height) = 0;
+  virtual void MoveToMainWindow(int height) = 0;
   // Shows this window and hides the main window.
-  virtual void showInsteadOfMainWindow() = 0;
+  virtual void ShowInsteadOfMainWindow() = 0;
   // Moves the main window to this window's top-left corner, shows it and hides this window.
-  virtual void returnToMainWindow() = 0;
+  virtual void ReturnToMainWindow() = 0;
 };
 
 // The controller feeds this directly (Controller::setMeasuringFeed) with what its cycles show in
@@ -97,13 +97,13 @@ class MeasuringControl final : public MeasuringFeed {
   void ShowCapture(std::size_t capturedBytes, const ConstellationCapture& decoded);
 
   // ---- MeasuringFeed: the busy cursor is up from a capture's start to its end -----------------
-  void setMeasuringActivity(Rgb colour) override { view_.setReadIndicator(colour); }
-  void setMeasuringMonitoring(bool repetitionOn) override { view_.setMonitoring(repetitionOn); }
-  void setMeasuringComment(const std::string& text) override { view_.setComment(text); }
-  void setMeasuringOutputLabel(const std::string& text) override { view_.setOutputLine(text); }
-  void showMeasuringStatus(const MeasuringStatus& status) override { ShowStatus(status); }
-  void captureStarted() override { view_.setBusy(true); }
-  void showConstellationCapture(std::size_t capturedBytes,
+  void SetMeasuringActivity(Rgb colour) override { view_.SetReadIndicator(colour); }
+  void SetMeasuringMonitoring(bool repetitionOn) override { view_.SetMonitoring(repetitionOn); }
+  void SetMeasuringComment(const std::string& text) override { view_.SetComment(text); }
+  void SetMeasuringOutputLabel(const std::string& text) override { view_.SetOutputLine(text); }
+  void ShowMeasuringStatus(const MeasuringStatus& status) override { ShowStatus(status); }
+  void CaptureStarted() override { view_.SetBusy(true); }
+  void ShowConstellationCapture(std::size_t capturedBytes,
                                 const ConstellationCapture& decoded) override;
 
   int maskIndex() const { return mask_; }

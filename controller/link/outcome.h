@@ -98,7 +98,7 @@ struct Outcome {
   // address ends after the change, yet its answer is the old unit's.
   std::string address;
 
-  bool ok() const { return kind == OutcomeKind::Ok; }
+  bool Ok() const { return kind == OutcomeKind::Ok; }
 };
 
 // Stable lower-case names for machine output: "query", "read", ...

@@ -14,9 +14,9 @@ void Controller::Read_Programming_Gomb() {
   state_.ProgramData = EncodeProgramData(records_, state_.panels, ToDayCount(clock_()));
   for (int d = 1; d <= kDemodCount; ++d) {
     PanelReport report;
-    if (panel(d).programming_mode) report.lockIndicator.caption = kProgrammingCaption;
+    if (Panel(d).programming_mode) report.lockIndicator.caption = kProgrammingCaption;
     report.memoLines = std::vector<std::string>{};
-    view_.showPanelReport(d, report);
+    view_.ShowPanelReport(d, report);
   }
   StartProgramming();
 }
@@ -43,7 +43,7 @@ void Controller::StartProgramming() {
   BeginCycle(CycleKind::Programming);
   ProgrammingResult programming;
   for (int d = 1; d <= kDemodCount; ++d) {
-    const PanelFacts& p = panel(d);
+    const PanelFacts& p = Panel(d);
     if (!p.programming_mode) continue;
     programming.demods.push_back({.demod = d,
                                   .slot = p.SelectedSlot,
@@ -77,7 +77,7 @@ void Controller::Write_T2_Csenget() {
   switch (state_.StepCode) {
     case Step::NoAnswer:
       Status(kDeviceNotFoud);
-      timers_.stop(TimerId::Timer2);
+      timers_.Stop(TimerId::Timer2);
       Deactivate();
       // Enable On unanswered always ends the repetition.
       if (state_.ExchangeState != Exchange::ReadData || !state_.repetitionOutlastsFailedReads)
@@ -85,7 +85,7 @@ void Controller::Write_T2_Csenget() {
       End(OutcomeKind::NoAnswer);
       break;
     case Step::ReadDataArrived:
-      timers_.stop(TimerId::Timer2);
+      timers_.Stop(TimerId::Timer2);
       Deactivate();
       EvaluateReadData();
       break;
@@ -98,7 +98,7 @@ void Controller::Write_T2_Csenget() {
       break;
     default:
       // No cycle owns this code: a tick that nobody evaluates must not repeat forever.
-      timers_.stop(TimerId::Timer2);
+      timers_.Stop(TimerId::Timer2);
       break;
   }
 }
@@ -131,7 +131,7 @@ void Controller::ProgrammingStep(Step step) {
       break;
     case Step::LoadDataSent:
       Status(kDeviceNotFound);
-      timers_.stop(TimerId::Timer2);
+      timers_.Stop(TimerId::Timer2);
       Deactivate();
       End(OutcomeKind::NoAnswer);
       break;
@@ -147,19 +147,19 @@ void Controller::ProgrammingStep(Step step) {
       break;
     case Step::EnableOffSent:
       Status(kDeviceNotFound);
-      timers_.stop(TimerId::Timer2);
+      timers_.Stop(TimerId::Timer2);
       Deactivate();
       StopRepetitionAfterFailure();
       End(OutcomeKind::NoAnswer);
       break;
     case Step::EnableOffAcked:
       for (int d = 1; d <= kDemodCount; ++d) {
-        if (!panel(d).programming_mode) continue;
+        if (!Panel(d).programming_mode) continue;
         PanelReport report;
         report.lockIndicator.colour = kProgrammedColour;
-        view_.showPanelReport(d, report);
+        view_.ShowPanelReport(d, report);
       }
-      timers_.stop(TimerId::Timer2);
+      timers_.Stop(TimerId::Timer2);
       Deactivate();
       End(OutcomeKind::Ok);
       break;
@@ -172,7 +172,7 @@ void Controller::ProgrammingStep(Step step) {
 // send at every tick without end.
 void Controller::EndProgrammingWithSendFailure() {
   Status(kShortCommunicationError);
-  timers_.stop(TimerId::Timer2);
+  timers_.Stop(TimerId::Timer2);
   Deactivate();
   StopRepetitionAfterFailure();
   End(OutcomeKind::CommunicationError);

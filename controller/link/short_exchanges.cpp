@@ -4,14 +4,14 @@
 namespace quadctl::link {
 
 void Controller::Query_Gomb() {
-  timers_.stop(TimerId::Timer3);
-  timers_.stop(TimerId::Timer4);
+  timers_.Stop(TimerId::Timer3);
+  timers_.Stop(TimerId::Timer4);
   SelectSingle();
   BeginCycle(CycleKind::Query);
   reply_.Clear();
   state_.ExchangeState = Exchange::Query;
   exchange_.Start(UnitCommand::Query, NowUs());
-  view_.setConnectionLabels({.type = kTypeLabel, .name = kNameLabel, .controller = std::nullopt});
+  view_.SetConnectionLabels({.type = kTypeLabel, .name = kNameLabel, .controller = std::nullopt});
   Status(QueryStartText(state_.DeviceAddress));
   reply_.SetLength(0);
   if (!ActivateAndSend(CommandBytes(UnitCommand::Query))) reply_.SetLength(-1);
@@ -22,13 +22,13 @@ void Controller::BeginShortExchange(CycleKind cycle, Exchange exchange, const ch
   BeginCycle(cycle);
   reply_.Clear();
   state_.ExchangeState = exchange;
-  view_.setConnectionLabels({.type = kTypeLabel, .name = nameLabel, .controller = std::nullopt});
+  view_.SetConnectionLabels({.type = kTypeLabel, .name = nameLabel, .controller = std::nullopt});
   Status(kBlankStatus);
   reply_.SetLength(0);
 }
 
 void Controller::Timer1_csenget() {
-  timers_.stop(TimerId::Timer1);
+  timers_.Stop(TimerId::Timer1);
   Deactivate();
   if (reply_.Length() < 0) {
     Status(kCommunicationError);
@@ -48,7 +48,7 @@ void Controller::Timer1_csenget() {
 void Controller::EvaluateShortReply() {
   const ExchangeResult reply = EvaluateReply(UnitCommand::Query, reply_.Bytes());
   if (reply.kind != OutcomeKind::Ok) {
-    view_.setConnectionLabels({.type = kUnknownMessage, .name = std::nullopt, .controller = {}});
+    view_.SetConnectionLabels({.type = kUnknownMessage, .name = std::nullopt, .controller = {}});
     End(OutcomeKind::UnknownMessage);
     return;
   }
@@ -56,7 +56,7 @@ void Controller::EvaluateShortReply() {
   switch (state_.ExchangeState) {
     case Exchange::Query:
       if (reply.output) {
-        view_.setOutputSelector({.asiVisible = std::nullopt, .pressedOutput = *reply.output - 1});
+        view_.SetOutputSelector({.asiVisible = std::nullopt, .pressedOutput = *reply.output - 1});
         Outcome* outcome = Current();
         if (outcome != nullptr && outcome->identification) {
           outcome->identification->output = reply.output;
@@ -89,11 +89,11 @@ void Controller::EvaluateShortReply() {
 void Controller::ShowIdentity(Identification id) {
   state_.DeviceType = id.deviceType;
   id.name = LookupName(id.deviceType);
-  view_.setConnectionLabels({.type = TypeLabelText(id.deviceType),
+  view_.SetConnectionLabels({.type = TypeLabelText(id.deviceType),
                              .name = NameLabelText(id.name),
                              .controller = std::nullopt});
-  view_.setOutputSelector({.asiVisible = id.asiOutputs, .pressedOutput = {}});
-  view_.setConnectionLabels({.type = std::nullopt,
+  view_.SetOutputSelector({.asiVisible = id.asiOutputs, .pressedOutput = {}});
+  view_.SetConnectionLabels({.type = std::nullopt,
                              .name = std::nullopt,
                              .controller = ControllerLabelText(id.controllerVersion)});
   if (Outcome* outcome = Current()) outcome->identification = std::move(id);

@@ -19,15 +19,15 @@ enum class TimerId : int {
 inline constexpr int kTimerCount = 8;
 
 // Every timer repeats at its interval until stopped, like the window timers it replaces; each
-// handler that acts once stops its own timer first. A shell calls Controller::onTimer(id) on the
+// handler that acts once stops its own timer first. A shell calls Controller::OnTimer(id) on the
 // user-interface thread when a timer fires.
 class TimerService {
  public:
   virtual ~TimerService() = default;
   // Starts the timer with the interval, restarting its count if it already runs.
-  virtual void start(TimerId id, int intervalMs) = 0;
-  virtual void stop(TimerId id) = 0;
-  virtual bool isActive(TimerId id) const = 0;
+  virtual void Start(TimerId id, int intervalMs) = 0;
+  virtual void Stop(TimerId id) = 0;
+  virtual bool IsActive(TimerId id) const = 0;
 };
 
 }  // namespace quadctl::link

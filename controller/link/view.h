@@ -75,22 +75,22 @@ class MainView {
   virtual ~MainView() = default;
 
   // Timer5's tick: ApplyPanelLayout for panels 1, 2, 3, 4 in the mode each is in.
-  virtual void applyFirstLayout() = 0;
+  virtual void ApplyFirstLayout() = 0;
   // Status line Label49.
-  virtual void setStatusLine(const std::string& text) = 0;
-  virtual void setConnectionLabels(const ConnectionLabels& labels) = 0;
+  virtual void SetStatusLine(const std::string& text) = 0;
+  virtual void SetConnectionLabels(const ConnectionLabels& labels) = 0;
   // Activity indicator Panel9.
-  virtual void setActivityIndicator(Rgb colour) = 0;
+  virtual void SetActivityIndicator(Rgb colour) = 0;
   // Reset indicator Panel16 and whether the Reset button (Button4) is enabled.
-  virtual void setResetIndicator(Rgb colour, bool resetButtonEnabled) = 0;
+  virtual void SetResetIndicator(Rgb colour, bool resetButtonEnabled) = 0;
   // The whole main window enabled or disabled (during the first second of a reset).
-  virtual void setMainWindowEnabled(bool enabled) = 0;
-  virtual void setOutputSelector(const OutputSelectorView& selector) = 0;
+  virtual void SetMainWindowEnabled(bool enabled) = 0;
+  virtual void SetOutputSelector(const OutputSelectorView& selector) = 0;
   // Monitoring mode: repetition on selects RadioButton3 and disables Button11; off selects
   // "Single" (RadioButton4) and enables it.
-  virtual void showMonitoringMode(bool repetitionOn) = 0;
+  virtual void ShowMonitoringMode(bool repetitionOn) = 0;
   // Demodulator panel d (1..4).
-  virtual void showPanelReport(int demod, const PanelReport& report) = 0;
+  virtual void ShowPanelReport(int demod, const PanelReport& report) = 0;
 };
 
 // What the cycles hand to the measuring window's logic (MeasuringControl), which the controller
@@ -100,18 +100,18 @@ class MeasuringFeed {
   virtual ~MeasuringFeed() = default;
 
   // Activity indicator Panel6.
-  virtual void setMeasuringActivity(Rgb colour) = 0;
+  virtual void SetMeasuringActivity(Rgb colour) = 0;
   // Monitoring mode: repetition on selects RadioButton1 and disables the Read button; off selects
   // "Single" (RadioButton2) and enables it.
-  virtual void setMeasuringMonitoring(bool repetitionOn) = 0;
-  virtual void setMeasuringComment(const std::string& text) = 0;      // Label1
-  virtual void setMeasuringOutputLabel(const std::string& text) = 0;  // Label15
-  virtual void showMeasuringStatus(const MeasuringStatus& status) = 0;
-  // A constellation capture has begun (its end is showConstellationCapture).
-  virtual void captureStarted() = 0;
+  virtual void SetMeasuringMonitoring(bool repetitionOn) = 0;
+  virtual void SetMeasuringComment(const std::string& text) = 0;      // Label1
+  virtual void SetMeasuringOutputLabel(const std::string& text) = 0;  // Label15
+  virtual void ShowMeasuringStatus(const MeasuringStatus& status) = 0;
+  // A constellation capture has begun (its end is ShowConstellationCapture).
+  virtual void CaptureStarted() = 0;
   // The end of a constellation capture: the bytes gathered (CaptureLength) and what
   // Decode_Constellation_Capture found; the samples are plotted without clearing the canvas.
-  virtual void showConstellationCapture(std::size_t capturedBytes,
+  virtual void ShowConstellationCapture(std::size_t capturedBytes,
                                         const quadctl::ConstellationCapture& decoded) = 0;
 };
 

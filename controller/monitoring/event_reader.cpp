@@ -134,7 +134,7 @@ bool ReadEventLog(const std::string& path, const TimeWindow& window,
                   const std::function<void(const EventRecord&)>& onEvent, SkippedLines& skipped,
                   std::string& error) {
   LineReader reader(path);
-  if (!reader.is_open()) {
+  if (!reader.IsOpen()) {
     ++skipped.badFiles;
     error = "cannot read " + path;
     return false;

@@ -18,7 +18,7 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  bool is_open() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_ != nullptr; }
   // The next line without its newline (and without a trailing '\r'); false at the end.
   // `complete` is false for a last line without its newline; `tooLong` when it was passed over.
   bool Next(std::string_view& line, bool& complete, bool& tooLong);

@@ -205,7 +205,7 @@ bool ReadCsvLog(const std::string& path, const TimeWindow& window,
                 const std::function<void(const LogRow&)>& onRow, SkippedLines& skipped,
                 std::string& error) {
   LineReader reader(path);
-  if (!reader.is_open()) {
+  if (!reader.IsOpen()) {
     ++skipped.badFiles;
     error = "cannot read " + path;
     return false;

@@ -77,10 +77,10 @@ std::vector<LogRow> ReadingRows(const link::Outcome& outcome, const std::string&
                                 std::int64_t utcMs) {
   // A superseded read never ended by itself: the log leaves it out.
   if (outcome.cycle != link::CycleKind::Read || !link::IsReadOutcome(outcome.kind)) return {};
-  if (!outcome.ok() || !outcome.read) {
+  if (!outcome.Ok() || !outcome.read) {
     // An ok read without its result is logged as an answer that could not be read.
     const auto failed = FailedReadRows(
-        unit, outcome.ok() ? link::OutcomeKind::UnknownMessage : outcome.kind, utcMs);
+        unit, outcome.Ok() ? link::OutcomeKind::UnknownMessage : outcome.kind, utcMs);
     return {failed.begin(), failed.end()};
   }
   std::vector<LogRow> rows;

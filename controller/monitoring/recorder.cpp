@@ -28,11 +28,11 @@ void Recorder::Note(std::optional<WriteError> error) {
   if (error && !lastError_) lastError_ = std::move(error);
 }
 
-std::string Recorder::csvPath(std::int64_t utcMs) const {
+std::string Recorder::CsvPath(std::int64_t utcMs) const {
   return csv_.path().empty() ? csv_.PathFor(utcMs) : csv_.path();
 }
 
-std::string Recorder::eventsPath(std::int64_t utcMs) const {
+std::string Recorder::EventsPath(std::int64_t utcMs) const {
   return eventLog_.path().empty() ? eventLog_.PathFor(utcMs) : eventLog_.path();
 }
 

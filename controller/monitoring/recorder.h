@@ -36,8 +36,8 @@ class Recorder {
   // The first write error of the last Record; empty when all its writes worked.
   const std::optional<WriteError>& lastError() const { return lastError_; }
   // The files written last; before any, those of `utcMs`.
-  std::string csvPath(std::int64_t utcMs) const;
-  std::string eventsPath(std::int64_t utcMs) const;
+  std::string CsvPath(std::int64_t utcMs) const;
+  std::string EventsPath(std::int64_t utcMs) const;
   const std::string& unit() const { return unit_; }
   void Close();
 

@@ -32,12 +32,12 @@ TrendData ReportTrend(const ReportRequest& request, const UnitReport& unit, int 
     if (file.events || file.unit != unit.unit) continue;
     std::string fileError;
     ReadCsvLog(
-        file.path, request.window, [&](const LogRow& row) { builder.add(row); }, skipped,
+        file.path, request.window, [&](const LogRow& row) { builder.Add(row); }, skipped,
         fileError);
   }
   for (const EventRecord& e : unit.events)
-    builder.add(Event{e.timeMs, e.unit, e.demod, e.event, {}});
-  return builder.data();
+    builder.Add(Event{e.timeMs, e.unit, e.demod, e.event, {}});
+  return builder.Data();
 }
 
 }  // namespace quadctl::monitoring

@@ -22,7 +22,8 @@ void AppendPeriod(std::vector<TrendPeriod>& periods, std::int64_t startMs, std::
 
 // Within one bucket of `resolutionMs` only the lowest and the highest value stay, in time order.
 // A sample that starts a line is never merged with the ones before it, so no break is lost.
-void AddSample(std::vector<TrendSample>& series, TrendSample sample, std::int64_t resolutionMs) {
+void AppendThinned(std::vector<TrendSample>& series, TrendSample sample,
+                   std::int64_t resolutionMs) {
   const std::size_t n = series.size();
   if (resolutionMs <= 0 || n < 2 || sample.startsLine || series[n - 1].startsLine ||
       series[n - 2].timeMs / resolutionMs != sample.timeMs / resolutionMs ||
@@ -59,7 +60,7 @@ bool UnavailableReading(const LogRow& row) {
 TrendBuilder::TrendBuilder(std::int64_t intervalMs, std::int64_t keepMs)
     : intervalMs_(intervalMs), keepMs_(keepMs) {}
 
-void TrendBuilder::cover(DemodTrend& trend, const Pending& reading, std::int64_t untilMs) const {
+void TrendBuilder::Cover(DemodTrend& trend, const Pending& reading, std::int64_t untilMs) const {
   if (!reading.unavailable) return;
   // A step of the clock backwards covers nothing; a long gap is not monitored.
   const std::int64_t end =
@@ -69,35 +70,35 @@ void TrendBuilder::cover(DemodTrend& trend, const Pending& reading, std::int64_t
 
 // A line across time without values would draw readings nobody took, so it breaks where the
 // availability counts stop covering.
-void TrendBuilder::addSample(std::vector<TrendSample>& series, std::optional<std::int64_t>& lastMs,
+void TrendBuilder::AddSample(std::vector<TrendSample>& series, std::optional<std::int64_t>& lastMs,
                              std::int64_t timeMs, double value) const {
   const bool startsLine = lastMs && !CoversUpTo(*lastMs, timeMs, intervalMs_);
   lastMs = timeMs;
-  AddSample(series, {timeMs, value, startsLine}, resolutionMs_);
+  AppendThinned(series, {timeMs, value, startsLine}, resolutionMs_);
 }
 
-void TrendBuilder::add(const LogRow& row) {
+void TrendBuilder::Add(const LogRow& row) {
   if (row.demod < 1 || row.demod > 4) return;
   const auto index = static_cast<std::size_t>(row.demod - 1);
   DemodTrend& trend = data_.demods[index];
-  if (pending_[index]) cover(trend, *pending_[index], row.timeMs);
+  if (pending_[index]) Cover(trend, *pending_[index], row.timeMs);
   pending_[index] = Pending{row.timeMs, UnavailableReading(row)};
   SeriesEnds& ends = seriesEnds_[index];
-  if (row.snrDb) addSample(trend.snrDb, ends.snrMs, row.timeMs, *row.snrDb);
-  if (row.berReedSolomon) addSample(trend.ber, ends.berMs, row.timeMs, *row.berReedSolomon);
+  if (row.snrDb) AddSample(trend.snrDb, ends.snrMs, row.timeMs, *row.snrDb);
+  if (row.berReedSolomon) AddSample(trend.ber, ends.berMs, row.timeMs, *row.berReedSolomon);
   if (!firstMs_) firstMs_ = row.timeMs;
   newestMs_ = std::max(newestMs_.value_or(row.timeMs), row.timeMs);
-  if (keepMs_ > 0) dropBefore(*newestMs_ - keepMs_);
+  if (keepMs_ > 0) DropBefore(*newestMs_ - keepMs_);
 }
 
-void TrendBuilder::add(const Event& event) {
+void TrendBuilder::Add(const Event& event) {
   data_.events.push_back({event.timeMs, event.demod, event.event});
   if (!firstMs_) firstMs_ = event.timeMs;
   newestMs_ = std::max(newestMs_.value_or(event.timeMs), event.timeMs);
-  if (keepMs_ > 0) dropBefore(*newestMs_ - keepMs_);
+  if (keepMs_ > 0) DropBefore(*newestMs_ - keepMs_);
 }
 
-void TrendBuilder::dropBefore(std::int64_t cutoffMs) {
+void TrendBuilder::DropBefore(std::int64_t cutoffMs) {
   auto older = [cutoffMs](const auto& item) { return item.timeMs < cutoffMs; };
   for (DemodTrend& trend : data_.demods) {
     EraseIf(trend.snrDb, older);
@@ -108,12 +109,12 @@ void TrendBuilder::dropBefore(std::int64_t cutoffMs) {
   EraseIf(data_.events, older);
 }
 
-TrendData TrendBuilder::data() const {
+TrendData TrendBuilder::Data() const {
   TrendData out = data_;
   if (!newestMs_) return out;
   out.toMs = *newestMs_ + intervalMs_;
   for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (pending_[i]) cover(out.demods[i], *pending_[i], pending_[i]->timeMs + intervalMs_);
+    if (pending_[i]) Cover(out.demods[i], *pending_[i], pending_[i]->timeMs + intervalMs_);
   }
   // Until the kept stretch is full, the span starts at the first reading, so the first minutes
   // are not a sliver at the edge.

@@ -47,7 +47,7 @@ struct TrendData {
   std::array<DemodTrend, 4> demods;
   std::vector<TrendEvent> events;
 
-  bool empty() const { return toMs <= fromMs; }
+  bool Empty() const { return toMs <= fromMs; }
 };
 
 // A reading that makes its seconds unavailable: the read failed, or the demodulator was absent,
@@ -65,13 +65,13 @@ class TrendBuilder {
   // sample), so that a week of readings fits in the memory of a picture's width.
   void setResolution(std::int64_t resolutionMs) { resolutionMs_ = resolutionMs; }
 
-  void add(const LogRow& row);
-  void add(const Event& event);
+  void Add(const LogRow& row);
+  void Add(const Event& event);
 
   // The chart's data. The newest reading of each demodulator covers one interval, as if the next
   // reading came on time. With keepMs the span is the kept stretch ending there, or from the
   // first reading while less has been gathered.
-  TrendData data() const;
+  TrendData Data() const;
 
  private:
   struct Pending {
@@ -83,10 +83,10 @@ class TrendBuilder {
     std::optional<std::int64_t> snrMs;
     std::optional<std::int64_t> berMs;
   };
-  void cover(DemodTrend& trend, const Pending& reading, std::int64_t untilMs) const;
-  void addSample(std::vector<TrendSample>& series, std::optional<std::int64_t>& lastMs,
+  void Cover(DemodTrend& trend, const Pending& reading, std::int64_t untilMs) const;
+  void AddSample(std::vector<TrendSample>& series, std::optional<std::int64_t>& lastMs,
                  std::int64_t timeMs, double value) const;
-  void dropBefore(std::int64_t cutoffMs);
+  void DropBefore(std::int64_t cutoffMs);
 
   std::int64_t intervalMs_;
   std::int64_t keepMs_;

@@ -46,13 +46,13 @@ TEST(AddressRulesTest, ClearingTheBoxUsesTheFieldPrefixAndStepper) {
   OnNQNetBoxClicked(s, false);
   EXPECT_EQ(s.DeviceAddress, "192.168.100.101");
   EXPECT_EQ(s.field_text, "192.168.100.101");
-  EXPECT_TRUE(s.field_visible());
+  EXPECT_TRUE(s.FieldVisible());
   EXPECT_EQ(AddressLabelText(s.DeviceAddress), "IP Address:  192.168.100.101");
   EXPECT_EQ(NQNetBoxCaption(false), "NQ-Net");
   EXPECT_EQ(NQNetBoxWidth(false), 61);
   OnNQNetBoxClicked(s, true);
   EXPECT_EQ(s.DeviceAddress, "10.123.13.101");
-  EXPECT_FALSE(s.field_visible());
+  EXPECT_FALSE(s.FieldVisible());
   EXPECT_EQ(NQNetBoxCaption(true), "Use NQ-Net (10.123.13.x)");
   EXPECT_EQ(NQNetBoxWidth(true), 150);
 }

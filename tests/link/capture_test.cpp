@@ -145,7 +145,7 @@ TEST_F(Capture, StepsOnTicksThatNeverWait) {
   EXPECT_FALSE(b.controller.captureRunning());
   EXPECT_EQ(b.receiver.calls.back(), "stop");
   EXPECT_EQ(b.link.sent.size(), 2u);
-  EXPECT_FALSE(b.timers.isActive(TimerId::CaptureTick));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::CaptureTick));
 
   ASSERT_EQ(b.outcomes.size(), 1u);
   EXPECT_EQ(b.outcomes[0].cycle, CycleKind::Capture);

@@ -105,7 +105,7 @@ TEST_F(Outcomes, OutputEndsAtTheApplyTickWithTheSelection) {
 
 TEST_F(Outcomes, ReadDecodesAllFourDemodulatorsWhateverTheirPanels) {
   b.link.unit = PromptUnit;
-  b.controller.panel(2).programming_mode = true;  // its panel is left alone ...
+  b.controller.Panel(2).programming_mode = true;  // its panel is left alone ...
   b.controller.ReadCommand();
   b.Advance(500);
   const Outcome& o = Only();
@@ -127,11 +127,11 @@ TEST_F(Outcomes, ReadDecodesAllFourDemodulatorsWhateverTheirPanels) {
 
 TEST_F(Outcomes, ProgrammingNamesItsDemodulatorsAndTheCommandsThatWentOut) {
   b.link.unit = [](const ByteVec&) { return std::vector<FakeLink::Reply>{{10, {0x01}}}; };
-  b.controller.panel(1).programming_mode = true;
-  b.controller.panel(1).SelectedSlot = 4;
-  b.controller.panel(3).programming_mode = true;
-  b.controller.panel(3).store_settings = false;
-  b.controller.panel(3).power_tag = 0;
+  b.controller.Panel(1).programming_mode = true;
+  b.controller.Panel(1).SelectedSlot = 4;
+  b.controller.Panel(3).programming_mode = true;
+  b.controller.Panel(3).store_settings = false;
+  b.controller.Panel(3).power_tag = 0;
   b.controller.Read_Programming_Gomb();
   b.Advance(2000);
   const Outcome& o = Only();

@@ -31,15 +31,15 @@ class FakeTimers : public TimerService {
   std::array<Slot, kTimerCount + 1> slots{};
   std::vector<std::pair<long long, std::string>> log;  // "start T2 50", "stop T3"
 
-  void start(TimerId id, int intervalMs) override {
+  void Start(TimerId id, int intervalMs) override {
     Slot& s = slots[Index(id)];
     s.active = true;
     s.interval = intervalMs;
     s.due = now + intervalMs;
     log.emplace_back(now, "start T" + std::to_string(Index(id)) + " " + std::to_string(intervalMs));
   }
-  void stop(TimerId id) override { slots[Index(id)].active = false; }
-  bool isActive(TimerId id) const override { return slots[Index(id)].active; }
+  void Stop(TimerId id) override { slots[Index(id)].active = false; }
+  bool IsActive(TimerId id) const override { return slots[Index(id)].active; }
   int interval(TimerId id) const { return slots[Index(id)].interval; }
 
   static std::size_t Index(TimerId id) { return static_cast<std::size_t>(id); }
@@ -69,15 +69,15 @@ class FakeLink : public Link {
   std::vector<std::pair<long long, ByteVec>> pending;  // delivery time, datagram
   int activations = 0;
 
-  bool activate(std::uint16_t) override {
+  bool Activate(std::uint16_t) override {
     if (failActivate) return false;
     active = true;
     ++activations;
     return true;
   }
-  void deactivate() override { active = false; }
-  bool isActive() const override { return active; }
-  bool send(std::span<const std::uint8_t> bytes, const std::string& host,
+  void Deactivate() override { active = false; }
+  bool IsActive() const override { return active; }
+  bool Send(std::span<const std::uint8_t> bytes, const std::string& host,
             std::uint16_t port) override {
     ByteVec copy(bytes.begin(), bytes.end());
     if (failSend || (failIf && failIf(copy))) return false;
@@ -100,15 +100,15 @@ class FakeReceiver : public SampleReceiver {
   std::vector<std::string> calls;
   long long* now = nullptr;  // receive() advances it by the wait when nothing is left
 
-  bool bound() const override { return isBound; }
-  std::int32_t startReceive(std::uint32_t bindAddress, std::int32_t port, std::int32_t slotSize,
+  bool Bound() const override { return isBound; }
+  std::int32_t StartReceive(std::uint32_t bindAddress, std::int32_t port, std::int32_t slotSize,
                             std::int32_t slotCount, std::int32_t timeLimitMs) override {
     calls.push_back("start " + std::to_string(bindAddress) + " " + std::to_string(port) + " " +
                     std::to_string(slotSize) + " " + std::to_string(slotCount) + " " +
                     std::to_string(timeLimitMs));
     return startResult;
   }
-  std::int32_t receive(std::span<std::uint8_t> buffer, std::uint32_t waitMs) override {
+  std::int32_t Receive(std::span<std::uint8_t> buffer, std::uint32_t waitMs) override {
     calls.push_back("receive " + std::to_string(buffer.size()) + " " + std::to_string(waitMs));
     if (datagrams.empty()) return whenEmpty;
     ByteVec d = std::move(datagrams.front());
@@ -117,7 +117,7 @@ class FakeReceiver : public SampleReceiver {
     std::copy(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(n), buffer.begin());
     return static_cast<std::int32_t>(n);
   }
-  std::int32_t stopReceive() override {
+  std::int32_t StopReceive() override {
     calls.push_back("stop");
     return 0;
   }
@@ -150,53 +150,53 @@ class RecordingView : public MainView, public MeasuringFeed {
 
   std::string Status() const { return statusLines.empty() ? "Comment" : statusLines.back().second; }
 
-  void applyFirstLayout() override { ++firstLayouts; }
-  void setStatusLine(const std::string& text) override { statusLines.emplace_back(*now, text); }
-  void setConnectionLabels(const ConnectionLabels& labels) override {
+  void ApplyFirstLayout() override { ++firstLayouts; }
+  void SetStatusLine(const std::string& text) override { statusLines.emplace_back(*now, text); }
+  void SetConnectionLabels(const ConnectionLabels& labels) override {
     if (labels.type) typeLabel = *labels.type;
     if (labels.name) nameLabel = *labels.name;
     if (labels.controller) controllerLabel = *labels.controller;
   }
-  void setActivityIndicator(Rgb colour) override { mainActivity.push_back(colour); }
-  void setResetIndicator(Rgb colour, bool enabled) override {
+  void SetActivityIndicator(Rgb colour) override { mainActivity.push_back(colour); }
+  void SetResetIndicator(Rgb colour, bool enabled) override {
     resetIndicator.emplace_back(colour, enabled);
   }
-  void setMainWindowEnabled(bool enabled) override { windowEnabled.emplace_back(*now, enabled); }
-  void setOutputSelector(const OutputSelectorView& s) override {
+  void SetMainWindowEnabled(bool enabled) override { windowEnabled.emplace_back(*now, enabled); }
+  void SetOutputSelector(const OutputSelectorView& s) override {
     if (s.asiVisible) asiVisible = s.asiVisible;
     if (s.pressedOutput) pressedOutput = s.pressedOutput;
   }
-  void showMonitoringMode(bool on) override { monitoring.push_back(on); }
-  void showPanelReport(int demod, const PanelReport& report) override {
+  void ShowMonitoringMode(bool on) override { monitoring.push_back(on); }
+  void ShowPanelReport(int demod, const PanelReport& report) override {
     panelReports.emplace_back(demod, report);
   }
-  void setMeasuringActivity(Rgb colour) override {
+  void SetMeasuringActivity(Rgb colour) override {
     measuringActivity.push_back(colour);
-    if (next != nullptr) next->setMeasuringActivity(colour);
+    if (next != nullptr) next->SetMeasuringActivity(colour);
   }
-  void setMeasuringMonitoring(bool on) override {
-    if (next != nullptr) next->setMeasuringMonitoring(on);
+  void SetMeasuringMonitoring(bool on) override {
+    if (next != nullptr) next->SetMeasuringMonitoring(on);
   }
-  void setMeasuringComment(const std::string& text) override {
+  void SetMeasuringComment(const std::string& text) override {
     measuringComments.push_back(text);
-    if (next != nullptr) next->setMeasuringComment(text);
+    if (next != nullptr) next->SetMeasuringComment(text);
   }
-  void setMeasuringOutputLabel(const std::string& text) override {
+  void SetMeasuringOutputLabel(const std::string& text) override {
     outputLabels.push_back(text);
-    if (next != nullptr) next->setMeasuringOutputLabel(text);
+    if (next != nullptr) next->SetMeasuringOutputLabel(text);
   }
-  void showMeasuringStatus(const MeasuringStatus& status) override {
+  void ShowMeasuringStatus(const MeasuringStatus& status) override {
     measuringStatuses.push_back(status);
-    if (next != nullptr) next->showMeasuringStatus(status);
+    if (next != nullptr) next->ShowMeasuringStatus(status);
   }
-  void captureStarted() override {
+  void CaptureStarted() override {
     ++capturesStarted;
-    if (next != nullptr) next->captureStarted();
+    if (next != nullptr) next->CaptureStarted();
   }
-  void showConstellationCapture(std::size_t bytes,
+  void ShowConstellationCapture(std::size_t bytes,
                                 const quadctl::ConstellationCapture& decoded) override {
     captures.emplace_back(bytes, decoded.samples.size());
-    if (next != nullptr) next->showConstellationCapture(bytes, decoded);
+    if (next != nullptr) next->ShowConstellationCapture(bytes, decoded);
   }
 };
 
@@ -217,7 +217,7 @@ struct Bench {
     receiver.now = &timers.now;
     controller.setMeasuringFeed(&view);
     controller.setMonotonicClock([this] { return timers.now; });
-    controller.addOutcomeListener([this](const Outcome& o) { outcomes.push_back(o); });
+    controller.AddOutcomeListener([this](const Outcome& o) { outcomes.push_back(o); });
     controller.state().DeviceAddress = "127.0.0.9";
     controller.setClock([] { return LocalDateTime{2026, 12, 7, 12, 0, 0, 0}; });
   }
@@ -254,7 +254,7 @@ struct Bench {
       if (link.pending[i].first != timers.now) continue;
       ByteVec bytes = std::move(link.pending[i].second);
       link.pending.erase(link.pending.begin() + static_cast<std::ptrdiff_t>(i));
-      if (link.active) controller.onDatagram(bytes);
+      if (link.active) controller.OnDatagram(bytes);
       return true;
     }
     return false;
@@ -264,7 +264,7 @@ struct Bench {
       FakeTimers::Slot& s = timers.slots[i];
       if (!s.active || s.due != timers.now) continue;
       s.due = timers.now + s.interval;  // a repeating timer; the handler may stop or restart it
-      controller.onTimer(static_cast<TimerId>(i));
+      controller.OnTimer(static_cast<TimerId>(i));
       return;
     }
   }

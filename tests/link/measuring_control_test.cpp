@@ -65,15 +65,15 @@ TEST_F(MeasuringOpen, ZentapFamilyDrawsFromTheIpOutputWithoutASelector) {
 
 TEST_F(MeasuringOpen, ResetsModesLinesAndStatisticsBeforeShowingTheWindow) {
   b.controller.Single_Continous(true);
-  b.controller.panel(2).programming_mode = true;
+  b.controller.Panel(2).programming_mode = true;
   b.control.Add_BER_Sample(1e-3, 5);
   b.window.calls.clear();
 
   b.control.Open_Measuring_Platform(1);
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer3));
   ASSERT_FALSE(b.view.monitoring.empty());
   EXPECT_FALSE(b.view.monitoring.back());
-  for (int d = 1; d <= 4; ++d) EXPECT_FALSE(b.controller.panel(d).programming_mode) << d;
+  for (int d = 1; d <= 4; ++d) EXPECT_FALSE(b.controller.Panel(d).programming_mode) << d;
 
   ASSERT_EQ(b.window.namedTexts.size(), 16u);
   EXPECT_EQ(b.window.namedTexts[1],
@@ -115,9 +115,9 @@ struct MeasuringWindowLogic : ::testing::Test {
 TEST_F(MeasuringWindowLogic, ClosingStopsRepetitionAndLeavesConstellation) {
   b.control.Measured_parameter_radiogroup(2);
   b.control.DpSingle_Continous(true);
-  ASSERT_TRUE(b.timers.isActive(TimerId::Timer3));
+  ASSERT_TRUE(b.timers.IsActive(TimerId::Timer3));
   b.control.Close_gomb();
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer3));
   EXPECT_FALSE(b.view.monitoring.back());
   EXPECT_EQ(b.state().measuredParameter, MeasuredParameter::TsBer);
   EXPECT_EQ(b.window.measured.back(), MeasuredParameter::TsBer);
@@ -156,7 +156,7 @@ TEST_F(MeasuringWindowLogic, ContinuousModeReadsEverySecondUntilSingle) {
   EXPECT_EQ(b.timers.interval(TimerId::Timer3), 1000);
   b.Advance(3000);
   EXPECT_EQ(b.SentWithCode(0x09, 0x07), 1) << "nothing answers, so the first read stops it";
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer3));
 
   b.link.unit = [](const ByteVec& m) {
     std::vector<FakeLink::Reply> r;
@@ -167,7 +167,7 @@ TEST_F(MeasuringWindowLogic, ContinuousModeReadsEverySecondUntilSingle) {
   b.Advance(3000);
   EXPECT_EQ(b.SentWithCode(0x09, 0x07), 4);
   b.control.DpSingle_Continous(false);
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer3));
   EXPECT_FALSE(b.view.monitoring.back());
   b.Advance(3000);
   EXPECT_EQ(b.SentWithCode(0x09, 0x07), 4);

@@ -20,7 +20,7 @@ class RecordingMeasuringView : public MeasuringView {
   std::vector<int> lengthTags;
   std::vector<int> snBars;
   std::vector<IndicatorUpdate> lockPanels;
-  std::vector<int> berSampleCounts;  // sample counter at each showBer
+  std::vector<int> berSampleCounts;  // sample counter at each ShowBer
   std::vector<MaskDrawing> masks;
   std::vector<std::vector<CanvasLine>> plots;
   std::vector<MeasuredParameter> measured;
@@ -29,68 +29,68 @@ class RecordingMeasuringView : public MeasuringView {
   std::vector<Rgb> readIndicator;
   std::vector<bool> monitoring;
 
-  void setCaption(const std::string& text) override {
+  void SetCaption(const std::string& text) override {
     Log("caption");
     caption = text;
   }
-  void setComment(const std::string& text) override {
+  void SetComment(const std::string& text) override {
     Log("comment");
     comments.push_back(text);
   }
-  void setOutputLine(const std::string& text) override {
+  void SetOutputLine(const std::string& text) override {
     Log("output");
     outputLines.push_back(text);
   }
-  void setModulationErrorLine(const std::string& text) override {
+  void SetModulationErrorLine(const std::string& text) override {
     Log("mer");
     merLines.push_back(text);
   }
-  void setNamedText(const std::string& widget, const std::string& text) override {
+  void SetNamedText(const std::string& widget, const std::string& text) override {
     Log("line");
     namedTexts.emplace_back(widget, text);
   }
-  void setLengthIndicatorTag(int tag) override {
+  void SetLengthIndicatorTag(int tag) override {
     Log("tag");
     lengthTags.push_back(tag);
   }
-  void setSnBar(int position) override {
+  void SetSnBar(int position) override {
     Log("snbar");
     snBars.push_back(position);
   }
-  void setLockPanel(const IndicatorUpdate& update) override {
+  void SetLockPanel(const IndicatorUpdate& update) override {
     Log("lock");
     lockPanels.push_back(update);
   }
-  void showBer(const BerStatistics& statistics) override {
+  void ShowBer(const BerStatistics& statistics) override {
     Log("ber");
     berSampleCounts.push_back(statistics.sample_counter());
   }
-  void drawMask(const MaskDrawing& drawing) override {
+  void DrawMask(const MaskDrawing& drawing) override {
     Log("mask");
     masks.push_back(drawing);
   }
-  void plotSamples(const std::vector<CanvasLine>& lines) override {
+  void PlotSamples(const std::vector<CanvasLine>& lines) override {
     Log("plot");
     plots.push_back(lines);
   }
-  void showMeasuredParameter(MeasuredParameter parameter) override {
+  void ShowMeasuredParameter(MeasuredParameter parameter) override {
     Log("measured");
     measured.push_back(parameter);
   }
-  void setReadIndicator(Rgb colour) override { readIndicator.push_back(colour); }
-  void setMonitoring(bool on) override { monitoring.push_back(on); }
-  void setContinuousCaptions(const std::string& text) override {
+  void SetReadIndicator(Rgb colour) override { readIndicator.push_back(colour); }
+  void SetMonitoring(bool on) override { monitoring.push_back(on); }
+  void SetContinuousCaptions(const std::string& text) override {
     Log("continuous");
     continuousCaptions.push_back(text);
   }
-  void setBusy(bool on) override {
+  void SetBusy(bool on) override {
     Log(on ? "busy" : "idle");
     busy.push_back(on);
   }
-  void setAllPanelsReadOnly() override { Log("readonly"); }
-  void moveToMainWindow(int height) override { Log("move " + std::to_string(height)); }
-  void showInsteadOfMainWindow() override { Log("show"); }
-  void returnToMainWindow() override { Log("return"); }
+  void SetAllPanelsReadOnly() override { Log("readonly"); }
+  void MoveToMainWindow(int height) override { Log("move " + std::to_string(height)); }
+  void ShowInsteadOfMainWindow() override { Log("show"); }
+  void ReturnToMainWindow() override { Log("return"); }
 
   // The position of the first call named `name`, or -1.
   int IndexOf(const std::string& name) const {

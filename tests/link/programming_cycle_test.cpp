@@ -15,8 +15,8 @@ struct ProgrammingCycle : ::testing::Test {
   std::map<std::pair<int, int>, int> ackDelay;  // command -> delay; missing = never acked
 
   void SetUp() override {
-    b.controller.panel(1).programming_mode = true;
-    b.controller.panel(3).programming_mode = true;
+    b.controller.Panel(1).programming_mode = true;
+    b.controller.Panel(3).programming_mode = true;
     b.link.unit = [this](const ByteVec& m) {
       std::vector<FakeLink::Reply> r;
       if (auto it = ackDelay.find(Code(m)); it != ackDelay.end()) r.push_back({it->second, {0x01}});
@@ -51,17 +51,17 @@ TEST_F(ProgrammingCycle, PromptUnitGivesTheFullTimeline) {
   EXPECT_EQ(SuccessColoured(), (std::vector<int>{1, 3}));
   EXPECT_EQ(b.view.Status(), "");
   EXPECT_FALSE(b.link.active);
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer2));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer2));
 }
 
 // A program asks for slots; it does not set the panels. They are in Read Only again once it has
 // the outcome, and the panels it did not name keep their mode.
 TEST_F(ProgrammingCycle, ProgramSlotsRequestSendsTheNamedSlotsAndLeavesReadOnlyBehind) {
   ackDelay = {{kEnableOn, 0}, {kLoadData, 0}, {kEnableOff, 0}};
-  b.controller.panel(1).programming_mode = false;
+  b.controller.Panel(1).programming_mode = false;
   bool modeSeenByListener = false;
-  b.controller.addOutcomeListener(
-      [&](const Outcome&) { modeSeenByListener = b.controller.panel(2).programming_mode; });
+  b.controller.AddOutcomeListener(
+      [&](const Outcome&) { modeSeenByListener = b.controller.Panel(2).programming_mode; });
   const SlotRequest requests[] = {{.demod = 2, .slot = 7, .store = false, .standby = true}};
   b.controller.ProgramSlots(requests);
   b.Advance(200);
@@ -75,8 +75,8 @@ TEST_F(ProgrammingCycle, ProgramSlotsRequestSendsTheNamedSlotsAndLeavesReadOnlyB
   EXPECT_TRUE(o.programming->demods[0].standby);
   EXPECT_EQ(b.records[1].slots[7].PowerOn, 0);
   EXPECT_TRUE(modeSeenByListener) << "the listeners see the cycle as it ran";
-  EXPECT_FALSE(b.controller.panel(2).programming_mode);
-  EXPECT_TRUE(b.controller.panel(3).programming_mode);
+  EXPECT_FALSE(b.controller.Panel(2).programming_mode);
+  EXPECT_TRUE(b.controller.Panel(3).programming_mode);
 }
 
 TEST_F(ProgrammingCycle, LoadDataAcknowledgedLateStillWaitsFiftyMs) {
@@ -142,7 +142,7 @@ TEST_F(ProgrammingCycle, FailedLaterSendEndsTheCycleOnce) {
     int errors = 0;
     for (const auto& [at, text] : bench.view.statusLines) errors += text == "Communication Error";
     EXPECT_EQ(errors, 1) << "no retry at every tick";
-    EXPECT_FALSE(bench.timers.isActive(TimerId::Timer2));
+    EXPECT_FALSE(bench.timers.IsActive(TimerId::Timer2));
     EXPECT_FALSE(bench.link.active);
     EXPECT_FALSE(bench.state().repetitionOn);
     EXPECT_EQ(bench.link.sent.size(), failing == kLoadData ? 1u : 2u);
@@ -153,7 +153,7 @@ TEST_F(ProgrammingCycle, EnableOnNotSentAndReadTakingOver) {
   b.link.failSend = true;
   b.controller.StartProgramming();
   EXPECT_EQ(b.view.Status(), "Communication Error !     Check IP Address and cable !");
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer2));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer2));
 
   // A read started while Enable On waits ends the programming cycle without a message.
   b.link.failSend = false;

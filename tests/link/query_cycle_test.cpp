@@ -35,7 +35,7 @@ TEST_F(QueryCycle, NoAnswerShowsDeviceNotFoundAndKeepsType) {
   EXPECT_EQ(b.view.Status(), "Device not found !");
   EXPECT_EQ(b.state().DeviceType, 7316);
   EXPECT_FALSE(b.link.active);
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer1));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer1));
 }
 
 TEST_F(QueryCycle, NqNetAnswerShowsTypeNameVersionAndOutput) {
@@ -126,10 +126,10 @@ TEST_F(QueryCycle, QueryEndsRepetitionAndNameComesFromSettingsFile) {
   std::ofstream(dir / "Settings" / "VQ7316a.ini") << "[Device Name]\r\nNQ-7316=Quad \xD7 Demod\r\n";
   b.controller.FormOnCreate(dir.string());
   b.controller.Single_Continous(true);
-  ASSERT_TRUE(b.timers.isActive(TimerId::Timer3));
+  ASSERT_TRUE(b.timers.IsActive(TimerId::Timer3));
   AnswerWith(ShortAnswer("NQ-Net", 7316, 1, 0));
   b.controller.Query_Gomb();
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer3));
   EXPECT_FALSE(b.state().repetitionOn);
   EXPECT_EQ(b.view.monitoring.back(), false);
   b.Advance(100);

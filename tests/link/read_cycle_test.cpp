@@ -66,8 +66,8 @@ TEST_F(ReadCycle, GoodReplyIsDecodedAtTheTickIntoPanelsAndSlotZero) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(b.view.panelReports[i].first, i % 4 + 1);
   const PanelReport& p1 = b.view.panelReports[4].second;
   EXPECT_EQ(p1.lockIndicator.caption, std::optional<std::string>("Locked-TPS"));
-  EXPECT_EQ(b.controller.panel(1).power_tag, 1);
-  EXPECT_EQ(b.controller.panel(2).power_tag, 0);
+  EXPECT_EQ(b.controller.Panel(1).power_tag, 1);
+  EXPECT_EQ(b.controller.Panel(2).power_tag, 0);
   EXPECT_EQ(b.records[0].slots[0].Frequency, 47);
   EXPECT_EQ(b.records[0].slots[0].RasterSteps, 24);
   ASSERT_EQ(b.view.measuringStatuses.size(), 1u);
@@ -76,7 +76,7 @@ TEST_F(ReadCycle, GoodReplyIsDecodedAtTheTickIntoPanelsAndSlotZero) {
 }
 
 TEST_F(ReadCycle, PanelsInProgrammingModeAreNotDecodedAndAbsentShownDemodGetsNoData) {
-  b.controller.panel(3).programming_mode = true;
+  b.controller.Panel(3).programming_mode = true;
   b.state().measuringDemod = 4;
   answer = ReadDataAnswer(SampleReadData(), {0x45, 0x31, 1, 2, 3, 0});
   b.controller.ReadCommand();
@@ -97,7 +97,7 @@ TEST_F(ReadCycle, WrongTagIsUnknownMessageAndKeepsReadData) {
   b.Advance(1500);
   EXPECT_EQ(b.view.Status(), "Unknown Message !");
   EXPECT_EQ(b.state().ReadData[0], 0x5A);
-  EXPECT_TRUE(b.timers.isActive(TimerId::Timer3)) << "repetition goes on";
+  EXPECT_TRUE(b.timers.IsActive(TimerId::Timer3)) << "repetition goes on";
   EXPECT_TRUE(b.view.panelReports.empty());
 }
 
@@ -111,7 +111,7 @@ TEST_F(ReadCycle, RepetitionReadsEverySecondUntilTheUnitStopsAnswering) {
   b.Advance(900);  // fourth read at 4000, unanswered, tick at 4500
   EXPECT_EQ(ReadsSent(), 4);
   EXPECT_EQ(b.view.Status(), "Device not foud !");
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer3));
   EXPECT_FALSE(b.state().repetitionOn);
   EXPECT_EQ(b.view.monitoring.back(), false);
   EXPECT_EQ(b.view.measuringActivity.size(), 8u) << "four ticks light and four clear it";
@@ -127,12 +127,12 @@ TEST_F(ReadCycle, WhileLoggedFailedReadsLeaveTheRepetitionRunning) {
   EXPECT_EQ(ReadsSent(), 4);
   EXPECT_EQ(b.view.Status(), "Device not foud !");
   EXPECT_TRUE(b.state().repetitionOn);
-  EXPECT_TRUE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_TRUE(b.timers.IsActive(TimerId::Timer3));
   EXPECT_EQ(b.view.monitoring.back(), true);
   b.link.failSend = true;
   b.Advance(1000);
   EXPECT_EQ(b.view.Status(), "Communication Error !     Check IP Address and cable !");
-  EXPECT_TRUE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_TRUE(b.timers.IsActive(TimerId::Timer3));
   b.link.failSend = false;
   answerLimit = 1000;
   b.Advance(1000);
@@ -147,7 +147,7 @@ TEST_F(ReadCycle, WhileLoggedFailedReadsLeaveTheRepetitionRunning) {
   answerLimit = 0;
   b.Advance(1000);
   EXPECT_FALSE(b.state().repetitionOn);
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer3));
 }
 
 TEST_F(ReadCycle, RepetitionIntervalAndConstellationTicks) {
@@ -166,7 +166,7 @@ TEST_F(ReadCycle, RepetitionIntervalAndConstellationTicks) {
 
 TEST_F(ReadCycle, NewIntervalInSingleStartsNoRepetition) {
   b.controller.SetRepetitionInterval(3000);
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer3));
   b.Advance(10000);
   EXPECT_EQ(ReadsSent(), 0);
   b.controller.Single_Continous(true);
@@ -178,8 +178,8 @@ TEST_F(ReadCycle, SendFailureStopsRepetitionAtOnce) {
   b.link.failSend = true;
   b.Advance(1000);
   EXPECT_EQ(b.view.Status(), "Communication Error !     Check IP Address and cable !");
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer3));
-  EXPECT_FALSE(b.timers.isActive(TimerId::Timer2));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer3));
+  EXPECT_FALSE(b.timers.IsActive(TimerId::Timer2));
   EXPECT_FALSE(b.link.active);
 }
 
@@ -225,9 +225,9 @@ TEST_F(ReadCycle, QueryDuringReadTakesTheExchange) {
 }
 
 TEST_F(ReadCycle, TwoPanelsInProgrammingModeStartProgramming) {
-  b.controller.panel(2).programming_mode = true;
-  b.controller.panel(4).programming_mode = true;
-  b.controller.panel(4).store_settings = false;
+  b.controller.Panel(2).programming_mode = true;
+  b.controller.Panel(4).programming_mode = true;
+  b.controller.Panel(4).store_settings = false;
   b.controller.Read_Programming_Gomb();
   ASSERT_EQ(b.link.sent.size(), 1u);
   EXPECT_EQ(Code(b.link.sent[0].bytes), (std::pair{0x05, 0x07}));

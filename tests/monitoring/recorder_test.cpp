@@ -39,8 +39,8 @@ TEST(Recorder, ReadsBecomeRowsAndEventsInBothLogsAndAFailedWriteIsKept) {
   ASSERT_EQ(recorder.events().size(), 1u);
   EXPECT_EQ(recorder.events()[0].event, "lock_lost");
   EXPECT_FALSE(recorder.lastError());
-  EXPECT_EQ(recorder.eventsPath(0), dir + "/quadctl-127.0.0.2-2026-12-08-events.jsonl");
-  std::ifstream events(recorder.eventsPath(0));
+  EXPECT_EQ(recorder.EventsPath(0), dir + "/quadctl-127.0.0.2-2026-12-08-events.jsonl");
+  std::ifstream events(recorder.EventsPath(0));
   std::string line;
   int lines = 0;
   while (std::getline(events, line)) ++lines;
@@ -69,7 +69,7 @@ TEST(Recorder, ACapturesFiguresGoOnItsDemodulatorsRowOnly) {
   recorder.Close();
   ASSERT_EQ(recorder.rows().size(), 4u);
   EXPECT_EQ(recorder.rows()[2].merDb, 27.4);
-  std::ifstream csv(recorder.csvPath(0));
+  std::ifstream csv(recorder.CsvPath(0));
   std::vector<std::string> lines;
   for (std::string line; std::getline(csv, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 5u);

@@ -53,9 +53,9 @@ TEST(Trend, EveryReasonOfUnavailabilityCounts) {
 
 TEST(Trend, UnavailableReadingsJoinIntoOnePeriodUpToTheNextGoodReading) {
   TrendBuilder builder(1000);
-  for (int s = 0; s < 10; ++s) builder.add(Reading(s, 2, s < 3 || s >= 7));
-  builder.add(Failed(10, 2));
-  const TrendData data = builder.data();
+  for (int s = 0; s < 10; ++s) builder.Add(Reading(s, 2, s < 3 || s >= 7));
+  builder.Add(Failed(10, 2));
+  const TrendData data = builder.Data();
   EXPECT_EQ(data.fromMs, kT0);
   EXPECT_EQ(data.toMs, kT0 + 11'000);
   // Seconds 3..6 unlocked; the failed newest read covers its one interval.
@@ -69,12 +69,12 @@ TEST(Trend, UnavailableReadingsJoinIntoOnePeriodUpToTheNextGoodReading) {
 
 TEST(Trend, AGapLongerThanThreeIntervalsIsNotCountedNorIsAClockStepBack) {
   TrendBuilder builder(1000);
-  builder.add(Reading(0, 1, false));
-  builder.add(Reading(20, 1, true));  // 20 s without readings: only 3 s were covered
-  builder.add(Reading(30, 1, false));
-  builder.add(
+  builder.Add(Reading(0, 1, false));
+  builder.Add(Reading(20, 1, true));  // 20 s without readings: only 3 s were covered
+  builder.Add(Reading(30, 1, false));
+  builder.Add(
       Reading(25, 1, true));  // the clock stepped back 5 s: the reading at 30 covers nothing
-  const TrendData data = builder.data();
+  const TrendData data = builder.Data();
   ASSERT_EQ(data.demods[0].unavailable.size(), 1u);
   EXPECT_EQ(data.demods[0].unavailable[0], Seconds(0, 3));
   EXPECT_EQ(data.demods[0].snrDb.back().timeMs, kT0 + 25'000);  // kept in arrival order
@@ -90,13 +90,13 @@ std::vector<std::int64_t> LineStarts(const std::vector<TrendSample>& series) {
 
 TEST(Trend, LinesBreakWhereValuesAreMissingForLongerThanAReadingCovers) {
   TrendBuilder builder(1000);
-  for (int s = 0; s < 5; ++s) builder.add(Reading(s, 1, true));
-  builder.add(Reading(7, 1, true));   // three intervals after the last: still covered
-  builder.add(Reading(58, 1, true));  // 51 s without readings
-  for (int s = 59; s < 70; ++s) builder.add(Failed(s, 1));  // readings, but no values
-  builder.add(Reading(70, 1, true));
-  builder.add(Reading(65, 1, true));  // the clock stepped back
-  const TrendData data = builder.data();
+  for (int s = 0; s < 5; ++s) builder.Add(Reading(s, 1, true));
+  builder.Add(Reading(7, 1, true));   // three intervals after the last: still covered
+  builder.Add(Reading(58, 1, true));  // 51 s without readings
+  for (int s = 59; s < 70; ++s) builder.Add(Failed(s, 1));  // readings, but no values
+  builder.Add(Reading(70, 1, true));
+  builder.Add(Reading(65, 1, true));  // the clock stepped back
+  const TrendData data = builder.Data();
   const std::vector<std::int64_t> starts{58, 70, 65};
   EXPECT_EQ(LineStarts(data.demods[0].snrDb), starts);
   EXPECT_EQ(LineStarts(data.demods[0].ber), starts);
@@ -106,10 +106,10 @@ TEST(Trend, LinesBreakWhereValuesAreMissingForLongerThanAReadingCovers) {
 TEST(Trend, TheWindowKeepsTheLastHourAndClipsOlderPeriods) {
   constexpr std::int64_t kHourMs = 3'600'000;
   TrendBuilder builder(1000, kHourMs);
-  builder.add(Event{kT0, "127.0.0.2", 3, events::kLockLost, {}});
-  for (int s = 0; s <= 4000; ++s) builder.add(Reading(s, 3, s >= 500));
-  builder.add(Event{kT0 + 4000'000, "127.0.0.2", 0, events::kUnitSilent, {}});
-  const TrendData data = builder.data();
+  builder.Add(Event{kT0, "127.0.0.2", 3, events::kLockLost, {}});
+  for (int s = 0; s <= 4000; ++s) builder.Add(Reading(s, 3, s >= 500));
+  builder.Add(Event{kT0 + 4000'000, "127.0.0.2", 0, events::kUnitSilent, {}});
+  const TrendData data = builder.Data();
   EXPECT_EQ(data.toMs, kT0 + 4001'000);
   EXPECT_EQ(data.fromMs, data.toMs - kHourMs);
   const DemodTrend& d3 = data.demods[2];
@@ -134,8 +134,8 @@ TEST(Trend, AFinerResolutionKeepsTheLowestAndHighestOfEachBucketInTimeOrder) {
   TrendBuilder builder(1000);
   builder.setResolution(10'000);
   const double snr[] = {20, 25, 12, 22, 30, 21, 21, 21, 21, 21, 18};
-  for (int s = 0; s < 11; ++s) builder.add(Reading(s, 1, true, snr[s]));
-  const TrendData data = builder.data();
+  for (int s = 0; s < 11; ++s) builder.Add(Reading(s, 1, true, snr[s]));
+  const TrendData data = builder.Data();
   const std::vector<TrendSample>& kept = data.demods[0].snrDb;
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[0].value, 12);
@@ -148,9 +148,9 @@ TEST(Trend, ThinningKeepsEveryLineBreak) {
   TrendBuilder builder(1000);
   builder.setResolution(60'000);
   // kT0 + 20 s begins a minute: all of these fall in one bucket.
-  for (int s = 20; s < 35; ++s) builder.add(Reading(s, 1, true, 20 + s % 3));
-  for (int s = 40; s < 60; ++s) builder.add(Reading(s, 1, true, 20 + s % 5));
-  const TrendData data = builder.data();
+  for (int s = 20; s < 35; ++s) builder.Add(Reading(s, 1, true, 20 + s % 3));
+  for (int s = 40; s < 60; ++s) builder.Add(Reading(s, 1, true, 20 + s % 5));
+  const TrendData data = builder.Data();
   const std::vector<TrendSample>& kept = data.demods[0].snrDb;
   ASSERT_EQ(LineStarts(kept), std::vector<std::int64_t>{40});
   EXPECT_EQ(kept.size(), 4u);  // the lowest and highest on each side of the break

@@ -41,11 +41,11 @@ class Session {
         json_(json),
         err_(err),
         controller_(settings.records, formats_, timers_, link_, receiver_, view_) {
-    timers_.setHandler([this](TimerId id) { controller_.onTimer(id); });
+    timers_.setHandler([this](TimerId id) { controller_.OnTimer(id); });
     link_.setDatagramHandler(
-        [this](std::span<const std::uint8_t> d) { controller_.onDatagram(d); });
+        [this](std::span<const std::uint8_t> d) { controller_.OnDatagram(d); });
     link_.setRefusalHandler([this](const std::string& host) { ReportRefusal(host); });
-    controller_.addOutcomeListener([this](const Outcome& o) { OnOutcome(o); });
+    controller_.AddOutcomeListener([this](const Outcome& o) { OnOutcome(o); });
   }
 
   Controller& controller() { return controller_; }
@@ -145,7 +145,7 @@ class Session {
     const std::optional<Outcome> outcome = Await(start);
     if (!outcome) return false;
     Report(c, *outcome);
-    return outcome->ok();
+    return outcome->Ok();
   }
 
   bool Read(const CliCommand& c) {
@@ -168,7 +168,7 @@ class Session {
               .berDemod = c.berDemod,
               .berStats = ber ? &*ber : nullptr,
               .pngPath = {}});
-      allOk = allOk && outcome->ok();
+      allOk = allOk && outcome->Ok();
       if (i + 1 < c.count) {
         Pause(static_cast<qint64>(i + 1) * c.intervalSeconds * 1000 - clock.elapsed());
       }
@@ -213,7 +213,7 @@ class Session {
   }
 
   bool Capture(const CliCommand& c) {
-    if (!receiver_.bound()) text_ << "library: " << receiver_.loadError() << std::endl;
+    if (!receiver_.Bound()) text_ << "library: " << receiver_.loadError() << std::endl;
     capturing_ = true;
     const std::optional<Outcome> outcome = Await([this, &c] { controller_.CaptureDemod(c.demod); });
     capturing_ = false;
@@ -228,7 +228,7 @@ class Session {
       extras.mer = &*mer;
     }
     bool pngOk = true;
-    if (outcome->ok() && outcome->capture && !c.png.empty()) {
+    if (outcome->Ok() && outcome->capture && !c.png.empty()) {
       // The picture shows the mask the figures were measured against.
       const int mask = mer ? static_cast<int>(mer->error.mask) : c.mask;
       pngOk = WriteConstellationPng(c.png, mask, outcome->capture->decoded);
@@ -236,7 +236,7 @@ class Session {
     }
     Report(c, *outcome, extras);
     if (!pngOk) err_ << "quadctl-cli: cannot write " << c.png << std::endl;
-    return outcome->ok() && pngOk;
+    return outcome->Ok() && pngOk;
   }
 
   FixedRegionalFormats formats_{'.'};

@@ -71,7 +71,7 @@ void AddressGroup::render() {
   nqnet_->setChecked(state_->use_nqnet);
   nqnet_->setText(FromCp1252(NQNetBoxCaption(state_->use_nqnet)));
   nqnet_->resize(NQNetBoxWidth(state_->use_nqnet), 17);
-  field_->setVisible(state_->field_visible());
+  field_->setVisible(state_->FieldVisible());
   if (field_->text() != FromCp1252(state_->field_text)) {
     field_->setText(FromCp1252(state_->field_text));
   }

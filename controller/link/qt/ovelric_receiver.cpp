@@ -53,23 +53,23 @@ OvelricReceiver::~OvelricReceiver() {
   if (handle_ != nullptr) ::dlclose(handle_);
 }
 
-bool OvelricReceiver::bound() const {
+bool OvelricReceiver::Bound() const {
   return start_ != nullptr && receive_ != nullptr && stop_ != nullptr;
 }
 
-std::int32_t OvelricReceiver::startReceive(std::uint32_t bindAddress, std::int32_t port,
+std::int32_t OvelricReceiver::StartReceive(std::uint32_t bindAddress, std::int32_t port,
                                            std::int32_t slotSize, std::int32_t slotCount,
                                            std::int32_t timeLimitMs) {
   if (start_ == nullptr) return -1;
   return start_(bindAddress, port, slotSize, slotCount, timeLimitMs);
 }
 
-std::int32_t OvelricReceiver::receive(std::span<std::uint8_t> buffer, std::uint32_t waitMs) {
+std::int32_t OvelricReceiver::Receive(std::span<std::uint8_t> buffer, std::uint32_t waitMs) {
   if (receive_ == nullptr) return -1;
   return receive_(buffer.data(), static_cast<std::uint32_t>(buffer.size()), waitMs);
 }
 
-std::int32_t OvelricReceiver::stopReceive() {
+std::int32_t OvelricReceiver::StopReceive() {
   return stop_ == nullptr ? 0 : stop_();
 }
 

@@ -1,6 +1,6 @@
 // The receive library bound at run time: libOvelric.so loaded by its file name (found next to the
 // executable, or through the system's search) and its four entry
-// points looked up by name. A missing library or entry point is not reported here; bound() is
+// points looked up by name. A missing library or entry point is not reported here; Bound() is
 // then false and every capture reports its communication error.
 #pragma once
 
@@ -19,11 +19,11 @@ class OvelricReceiver final : public SampleReceiver {
   OvelricReceiver(const OvelricReceiver&) = delete;
   OvelricReceiver& operator=(const OvelricReceiver&) = delete;
 
-  bool bound() const override;
-  std::int32_t startReceive(std::uint32_t bindAddress, std::int32_t port, std::int32_t slotSize,
+  bool Bound() const override;
+  std::int32_t StartReceive(std::uint32_t bindAddress, std::int32_t port, std::int32_t slotSize,
                             std::int32_t slotCount, std::int32_t timeLimitMs) override;
-  std::int32_t receive(std::span<std::uint8_t> buffer, std::uint32_t waitMs) override;
-  std::int32_t stopReceive() override;
+  std::int32_t Receive(std::span<std::uint8_t> buffer, std::uint32_t waitMs) override;
+  std::int32_t StopReceive() override;
 
   // dlerror() text of a failed load, for diagnostics.
   const std::string& loadError() const { return loadError_; }

@@ -21,15 +21,15 @@ QTimer* QtTimerService::timer(TimerId id) const {
   return timers_[static_cast<std::size_t>(index)];
 }
 
-void QtTimerService::start(TimerId id, int intervalMs) {
+void QtTimerService::Start(TimerId id, int intervalMs) {
   if (QTimer* t = timer(id)) t->start(intervalMs);
 }
 
-void QtTimerService::stop(TimerId id) {
+void QtTimerService::Stop(TimerId id) {
   if (QTimer* t = timer(id)) t->stop();
 }
 
-bool QtTimerService::isActive(TimerId id) const {
+bool QtTimerService::IsActive(TimerId id) const {
   const QTimer* t = timer(id);
   return t != nullptr && t->isActive();
 }

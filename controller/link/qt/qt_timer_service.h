@@ -17,12 +17,12 @@ class QtTimerService final : public QObject, public TimerService {
  public:
   explicit QtTimerService(QObject* parent = nullptr);
 
-  // Called on every timeout, on the thread of the event loop; usually Controller::onTimer.
+  // Called on every timeout, on the thread of the event loop; usually Controller::OnTimer.
   void setHandler(std::function<void(TimerId)> handler) { handler_ = std::move(handler); }
 
-  void start(TimerId id, int intervalMs) override;
-  void stop(TimerId id) override;
-  bool isActive(TimerId id) const override;
+  void Start(TimerId id, int intervalMs) override;
+  void Stop(TimerId id) override;
+  bool IsActive(TimerId id) const override;
 
  private:
   QTimer* timer(TimerId id) const;

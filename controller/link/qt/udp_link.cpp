@@ -33,24 +33,24 @@ UdpLink::UdpLink(bool loopbackOnly, QObject* parent)
     : QObject(parent), loopbackOnly_(loopbackOnly) {}
 
 UdpLink::~UdpLink() {
-  deactivate();
+  Deactivate();
 }
 
-bool UdpLink::activate(std::uint16_t localPort) {
+bool UdpLink::Activate(std::uint16_t localPort) {
   if (socket_ != nullptr && socket_->localPort() == localPort) return true;
-  deactivate();
+  Deactivate();
   socket_ = new QUdpSocket(this);
   // ShareAddress sets SO_REUSEADDR: a unit on another loopback address may hold the same port.
   if (!socket_->bind(QHostAddress::AnyIPv4, localPort,
                      QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
-    deactivate();
+    Deactivate();
     return false;
   }
   connect(socket_, &QUdpSocket::readyRead, this, &UdpLink::readPending);
   return true;
 }
 
-void UdpLink::deactivate() {
+void UdpLink::Deactivate() {
   if (socket_ == nullptr) return;
   socket_->disconnect(this);
   socket_->close();
@@ -58,11 +58,11 @@ void UdpLink::deactivate() {
   socket_ = nullptr;
 }
 
-bool UdpLink::isActive() const {
+bool UdpLink::IsActive() const {
   return socket_ != nullptr;
 }
 
-bool UdpLink::send(std::span<const std::uint8_t> bytes, const std::string& host,
+bool UdpLink::Send(std::span<const std::uint8_t> bytes, const std::string& host,
                    std::uint16_t port) {
   if (socket_ == nullptr) {
     return false;

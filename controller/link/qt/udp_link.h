@@ -22,7 +22,7 @@ class UdpLink final : public QObject, public Link {
   explicit UdpLink(bool loopbackOnly, QObject* parent = nullptr);
   ~UdpLink() override;
 
-  // Usually Controller::onDatagram; called once per datagram (at most 8192 bytes).
+  // Usually Controller::OnDatagram; called once per datagram (at most 8192 bytes).
   void setDatagramHandler(std::function<void(std::span<const std::uint8_t>)> handler) {
     handler_ = std::move(handler);
   }
@@ -31,10 +31,10 @@ class UdpLink final : public QObject, public Link {
     refusalHandler_ = std::move(handler);
   }
 
-  bool activate(std::uint16_t localPort) override;
-  void deactivate() override;
-  bool isActive() const override;
-  bool send(std::span<const std::uint8_t> bytes, const std::string& host,
+  bool Activate(std::uint16_t localPort) override;
+  void Deactivate() override;
+  bool IsActive() const override;
+  bool Send(std::span<const std::uint8_t> bytes, const std::string& host,
             std::uint16_t port) override;
 
  private:

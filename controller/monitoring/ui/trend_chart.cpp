@@ -244,7 +244,7 @@ void PaintTrend(QPainter& p, QSize size, const TrendData& data) {
   Axes axes;
   axes.left = kLeftMargin;
   axes.right = size.width() - kRightMargin;
-  if (!data.empty()) {
+  if (!data.Empty()) {
     axes.fromMs = data.fromMs;
     axes.toMs = data.toMs;
   }
@@ -266,7 +266,7 @@ void PaintTrend(QPainter& p, QSize size, const TrendData& data) {
     p.restore();
     DrawEvents(p, axes, lane, d, data.events);
   }
-  if (!data.empty()) DrawTimeAxis(p, axes, size.height() - kBottomMargin);
+  if (!data.Empty()) DrawTimeAxis(p, axes, size.height() - kBottomMargin);
 }
 
 void PaintTrend(QPaintDevice& device, const TrendData& data) {

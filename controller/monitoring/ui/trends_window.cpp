@@ -50,12 +50,12 @@ TrendsWindow::TrendsWindow(std::function<QString(QWidget*)> askPngPath, QWidget*
 }
 
 void TrendsWindow::addRows(const std::vector<LogRow>& rows) {
-  for (const LogRow& row : rows) builder_.add(row);
+  for (const LogRow& row : rows) builder_.Add(row);
   refresh();
 }
 
 void TrendsWindow::addEvent(const Event& event) {
-  builder_.add(event);
+  builder_.Add(event);
   refresh();
 }
 
@@ -65,7 +65,7 @@ void TrendsWindow::startOver() {
 }
 
 void TrendsWindow::refresh() {
-  shown_ = builder_.data();
+  shown_ = builder_.Data();
   canvas_->update();
 }
 

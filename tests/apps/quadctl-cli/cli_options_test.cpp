@@ -140,10 +140,10 @@ TEST(CliView, LabelsKeepTheirFinalValueAndPanelsAccumulate) {
   std::ostringstream events;
   CliView view(events);
   view.BeginCommand();
-  view.setConnectionLabels({.type = "Type:", .name = "Name:", .controller = std::nullopt});
-  view.setConnectionLabels({.type = "Type: NQ-7316  FTA", .name = "Name: E2E", .controller = {}});
-  view.setOutputSelector({.asiVisible = true, .pressedOutput = 0});
-  view.setOutputSelector({.asiVisible = {}, .pressedOutput = 2});
+  view.SetConnectionLabels({.type = "Type:", .name = "Name:", .controller = std::nullopt});
+  view.SetConnectionLabels({.type = "Type: NQ-7316  FTA", .name = "Name: E2E", .controller = {}});
+  view.SetOutputSelector({.asiVisible = true, .pressedOutput = 0});
+  view.SetOutputSelector({.asiVisible = {}, .pressedOutput = 2});
   EXPECT_EQ(view.Labels().type, "Type: NQ-7316  FTA");
   EXPECT_EQ(view.Labels().name, "Name: E2E");
   EXPECT_FALSE(view.Labels().controller.has_value());
@@ -154,10 +154,10 @@ TEST(CliView, LabelsKeepTheirFinalValueAndPanelsAccumulate) {
   PanelReport first;
   first.memoLines = std::vector<std::string>{"a"};
   first.lockIndicator.caption = "PGM";
-  view.showPanelReport(2, first);
+  view.ShowPanelReport(2, first);
   PanelReport second;
   second.lockIndicator.colour = kProgrammedColour;
-  view.showPanelReport(2, second);
+  view.ShowPanelReport(2, second);
   EXPECT_EQ(events.str(), "programmed: demodulator 2\n");
   EXPECT_EQ(view.Panel(2).lockCaption, "PGM");
   EXPECT_EQ(view.Panel(2).memo, std::vector<std::string>{"a"});

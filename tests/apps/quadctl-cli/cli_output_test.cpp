@@ -63,11 +63,11 @@ TEST(CliOutput, QueryGivesEachLabelOnceWithItsFinalValue) {
   std::ostringstream events;
   CliView view(events);
   view.BeginCommand();
-  view.setConnectionLabels({.type = "Type:", .name = "Name:", .controller = std::nullopt});
-  view.setConnectionLabels({.type = "Type: NQ-7316  FTA",
+  view.SetConnectionLabels({.type = "Type:", .name = "Name:", .controller = std::nullopt});
+  view.SetConnectionLabels({.type = "Type: NQ-7316  FTA",
                             .name = "Name: E2E",
                             .controller = "NQ-Net Controller:  2.10"});
-  view.setOutputSelector({.asiVisible = true, .pressedOutput = 2});
+  view.SetOutputSelector({.asiVisible = true, .pressedOutput = 2});
   std::ostringstream text;
   PrintOutcomeText(text, QueryOutcome(), view);
   EXPECT_EQ(text.str(),
@@ -98,7 +98,7 @@ TEST(CliOutput, ReadKeysAreCamelCaseWithoutThePadding) {
   CliView view(events);
   PanelReport report;
   report.identifier = "E2E channel      ";
-  view.showPanelReport(1, report);
+  view.ShowPanelReport(1, report);
 
   const std::string json = OutcomeJson(o, Extras(2, &view));
   EXPECT_EQ(json.rfind("{\"read\":2,\"ok\":true,\"command\":\"read\"", 0), 0u) << json;

@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, MainButtonAndRepetitionFollowThePanelModes) {
   window().panel(3)->programmingButton()->click();
   EXPECT_EQ(main->text(), "Load Program to Device");
   EXPECT_FALSE(repetition->isEnabled());
-  EXPECT_TRUE(program().controller().panel(3).programming_mode);
+  EXPECT_TRUE(program().controller().Panel(3).programming_mode);
   window().panel(1)->programmingButton()->click();
   window().panel(3)->readOnlyButton()->click();
   EXPECT_EQ(main->text(), "Load Program to Device");
@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, MeasuringPlatformButtonsAndViewItemsOpenTheMeasuringWindo
   EXPECT_TRUE(measuring->windowTitle().endsWith("OFDM Demodulator - 3"));
   // The opening puts every Read Only button down, without a new layout.
   EXPECT_TRUE(window().panel(2)->isReadOnly());
-  EXPECT_FALSE(program().controller().panel(2).programming_mode);
+  EXPECT_FALSE(program().controller().Panel(2).programming_mode);
   window().show();
   measuring->hide();
   window().menus().measuringPlatform[0]->trigger();
@@ -321,10 +321,10 @@ TEST_F(MainWindowTest, TrendsOpenFromTheViewMenuAndFollowTheReads) {
   window().menus().trends->trigger();
   EXPECT_TRUE(trends.isVisible());
   EXPECT_EQ(trends.objectName(), "TrendsWindow");
-  EXPECT_TRUE(trends.shown().empty());
+  EXPECT_TRUE(trends.shown().Empty());
   // Nothing answers on the test address: the failed read makes all four demodulators unavailable.
   window().findChild<QPushButton*>("Button11")->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !trends.shown().empty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !trends.shown().Empty(); }, 5000));
   for (const monitoring::DemodTrend& d : trends.shown().demods) EXPECT_EQ(d.unavailable.size(), 1u);
 
   desktop.chosenFile = QDir(appDir()).filePath("trends.png");
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, LogReadingsSaysWhereAndKeepsReadingWhenTheFolderIsNotWrit
   const QString logs = QDir(appDir()).filePath("Logs");
   EXPECT_TRUE(status().startsWith("Logging to " + logs + "/quadctl-127.0.0.9-"));
   window().findChild<QPushButton*>("Button11")->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window().trendsWindow().shown().empty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window().trendsWindow().shown().Empty(); }, 5000));
   const QStringList csv = QDir(logs).entryList({"quadctl-127.0.0.9-*.csv"}, QDir::Files);
   EXPECT_EQ(csv.size(), 1);
   log->trigger();
@@ -376,7 +376,7 @@ TEST_F(MainWindowTest, LogReadingsFollowsTheAddressIntoNewFilesAndAFreshTrend) {
   enterAddress("127.0.0.8");
   EXPECT_TRUE(status().startsWith("Logging to " + logsDir() + "/quadctl-127.0.0.8-"))
       << status().toStdString();
-  EXPECT_TRUE(window().trendsWindow().shown().empty());
+  EXPECT_TRUE(window().trendsWindow().shown().Empty());
   readOnce();
   const QString newLog = csvOf("127.0.0.8");
   EXPECT_EQ(newLog.count(",127.0.0.8,"), 4) << newLog.toStdString();
@@ -408,7 +408,7 @@ TEST_F(MainWindowTest, ALateAnswerOfTheOldAddressStaysOutOfTheNewLog) {
   enterAddress("127.0.0.20");
   ASSERT_TRUE(QTest::qWaitFor([&] { return status() == "Device not foud !"; }, 5000));
   EXPECT_TRUE(csvOf("127.0.0.20").isEmpty());
-  EXPECT_TRUE(window().trendsWindow().shown().empty());
+  EXPECT_TRUE(window().trendsWindow().shown().Empty());
 }
 
 TEST_F(MainWindowTest, WhileLoggingAFailedReadLeavesTheRepetitionRunning) {
@@ -417,7 +417,7 @@ TEST_F(MainWindowTest, WhileLoggingAFailedReadLeavesTheRepetitionRunning) {
   window().menus().logReadings->trigger();
   window().monitoring()->repetitionButton()->click();
   // Nothing answers on the test address: every read fails.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window().trendsWindow().shown().empty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window().trendsWindow().shown().Empty(); }, 5000));
   EXPECT_TRUE(state.repetitionOn);
   EXPECT_TRUE(window().monitoring()->repetitionButton()->isChecked());
   EXPECT_EQ(status(), "Communication Error !     Check IP Address and cable !");

@@ -40,15 +40,15 @@ class StatusLineView final : public link::MainView {
  public:
   std::vector<std::string> statusLines;
 
-  void applyFirstLayout() override {}
-  void setStatusLine(const std::string& text) override { statusLines.push_back(text); }
-  void setConnectionLabels(const link::ConnectionLabels&) override {}
-  void setActivityIndicator(link::Rgb) override {}
-  void setResetIndicator(link::Rgb, bool) override {}
-  void setMainWindowEnabled(bool) override {}
-  void setOutputSelector(const link::OutputSelectorView&) override {}
-  void showMonitoringMode(bool) override {}
-  void showPanelReport(int, const link::PanelReport&) override {}
+  void ApplyFirstLayout() override {}
+  void SetStatusLine(const std::string& text) override { statusLines.push_back(text); }
+  void SetConnectionLabels(const link::ConnectionLabels&) override {}
+  void SetActivityIndicator(link::Rgb) override {}
+  void SetResetIndicator(link::Rgb, bool) override {}
+  void SetMainWindowEnabled(bool) override {}
+  void SetOutputSelector(const link::OutputSelectorView&) override {}
+  void ShowMonitoringMode(bool) override {}
+  void ShowPanelReport(int, const link::PanelReport&) override {}
 };
 
 // The measuring window's feed, handed on to its logic, noting the cursor at each capture's end.
@@ -57,23 +57,23 @@ class ForwardingFeed final : public link::MeasuringFeed {
   link::MeasuringFeed* measuring = nullptr;
   std::vector<bool> busyAtCapture;  // the wait cursor up when a capture's result arrives
 
-  void setMeasuringActivity(link::Rgb colour) override { measuring->setMeasuringActivity(colour); }
-  void setMeasuringMonitoring(bool on) override { measuring->setMeasuringMonitoring(on); }
-  void setMeasuringComment(const std::string& text) override {
-    measuring->setMeasuringComment(text);
+  void SetMeasuringActivity(link::Rgb colour) override { measuring->SetMeasuringActivity(colour); }
+  void SetMeasuringMonitoring(bool on) override { measuring->SetMeasuringMonitoring(on); }
+  void SetMeasuringComment(const std::string& text) override {
+    measuring->SetMeasuringComment(text);
   }
-  void setMeasuringOutputLabel(const std::string& text) override {
-    measuring->setMeasuringOutputLabel(text);
+  void SetMeasuringOutputLabel(const std::string& text) override {
+    measuring->SetMeasuringOutputLabel(text);
   }
-  void showMeasuringStatus(const link::MeasuringStatus& status) override {
-    measuring->showMeasuringStatus(status);
+  void ShowMeasuringStatus(const link::MeasuringStatus& status) override {
+    measuring->ShowMeasuringStatus(status);
   }
-  void captureStarted() override { measuring->captureStarted(); }
-  void showConstellationCapture(std::size_t bytes,
+  void CaptureStarted() override { measuring->CaptureStarted(); }
+  void ShowConstellationCapture(std::size_t bytes,
                                 const quadctl::ConstellationCapture& decoded) override {
     const QCursor* cursor = QApplication::overrideCursor();
     busyAtCapture.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
-    measuring->showConstellationCapture(bytes, decoded);
+    measuring->ShowConstellationCapture(bytes, decoded);
   }
 };
 
@@ -99,7 +99,7 @@ class MeasuringEndToEnd : public ::testing::Test {
     controller_ =
         std::make_unique<link::Controller>(records_, formats_, *timers_, *link_, *receiver_, view_);
     link_->setDatagramHandler(
-        [this](std::span<const std::uint8_t> d) { controller_->onDatagram(d); });
+        [this](std::span<const std::uint8_t> d) { controller_->OnDatagram(d); });
     link::ControllerState& state = controller_->state();
     state.DeviceAddress = "127.0.0.2";
     state.ControllerPort = port;
@@ -178,7 +178,7 @@ TEST_F(MeasuringEndToEnd, TsBerRepetitionAddsOneSampleEverySecond) {
   EXPECT_TRUE(Text("Label18").startsWith("BER:   "));
   EXPECT_TRUE(Text("Panel7").contains("Locked")) << Text("Panel7").toStdString();
   EXPECT_TRUE(Text("Label3").startsWith("TPS Decoder: "));
-  EXPECT_FALSE(timers_->isActive(link::TimerId::Timer3));
+  EXPECT_FALSE(timers_->IsActive(link::TimerId::Timer3));
 }
 
 TEST_F(MeasuringEndToEnd, OneConstellationCaptureLandsOnTheSixtyFourQamCrosses) {
@@ -247,7 +247,7 @@ class MeasuringWithoutLibrary : public MeasuringEndToEnd {
 };
 
 TEST_F(MeasuringWithoutLibrary, CaptureReportsTheErrorAndStillStopsTheStream) {
-  ASSERT_FALSE(receiver_->bound());
+  ASSERT_FALSE(receiver_->Bound());
   Button("RadioGroup2_2")->click();
   Button("Button5")->click();
   EXPECT_EQ(Text("Label1"), kCaptureError);

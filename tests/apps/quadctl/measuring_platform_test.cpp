@@ -48,7 +48,7 @@ struct Bench {
       if (due == 0) break;
       timers.now = timers.slots[due].due;
       timers.slots[due].due += timers.slots[due].interval;
-      controller.onTimer(static_cast<link::TimerId>(due));
+      controller.OnTimer(static_cast<link::TimerId>(due));
     }
     timers.now = end;
   }
@@ -89,7 +89,7 @@ struct Platform : ::testing::Test {
   void Sample(double v, std::int32_t c) {
     link::MeasuringStatus status;
     status.berSample = link::MeasuringStatus::BerSample{v, c};
-    platform->control().showMeasuringStatus(status);
+    platform->control().ShowMeasuringStatus(status);
   }
 };
 
@@ -137,12 +137,12 @@ TEST_F(Platform, ClosingPutsBothWindowsBackToSingleAndShowsTheMainWindowHere) {
   EXPECT_EQ(Text("Label1"),
             "To see the constellation the Output Stream must be programmed to HP Constellation !");
   Button("RadioButton1")->click();
-  EXPECT_TRUE(b.timers.isActive(link::TimerId::Timer3));
+  EXPECT_TRUE(b.timers.IsActive(link::TimerId::Timer3));
   EXPECT_FALSE(Button("Button5")->isEnabled());
 
   form->move(210, 120);
   Button("Button4")->click();
-  EXPECT_FALSE(b.timers.isActive(link::TimerId::Timer3));
+  EXPECT_FALSE(b.timers.IsActive(link::TimerId::Timer3));
   EXPECT_FALSE(b.view.monitoring.back()) << "the main window's buttons show Single";
   EXPECT_TRUE(Button("RadioButton2")->isChecked());
   EXPECT_TRUE(Button("Button5")->isEnabled());
@@ -225,7 +225,7 @@ TEST_F(Platform, StatusLinesBarAndLockPanelReachTheirWidgets) {
   status.snBarPosition = 24;
   status.lockPanel = link::IndicatorUpdate{"Locked-TPS", link::Rgb::FromHex(0x80F040), {}};
   status.comment = "Comment: OFDM Demodulator does not working !";
-  platform->control().showMeasuringStatus(status);
+  platform->control().ShowMeasuringStatus(status);
   EXPECT_EQ(Text("Label9"), "Sychronisation (s1 .. s8): \t\t\t00110101");
   EXPECT_EQ(Text("Label26"), "S/N :  24.1 dB");
   EXPECT_EQ(form->findChild<QLabel*>("Label2")->property("tag").toInt(), 23);
@@ -273,10 +273,10 @@ TEST_F(Platform, ReadIndicatorAndBusyCursor) {
   b.Advance(500);
   EXPECT_EQ(form->findChild<QLabel*>("Panel6")->palette().color(QPalette::Window),
             QColor(0xD0, 0xD0, 0xD0));
-  platform->setBusy(true);
+  platform->SetBusy(true);
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  platform->setBusy(false);
+  platform->SetBusy(false);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

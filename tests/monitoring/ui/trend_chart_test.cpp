@@ -34,10 +34,10 @@ LogRow Reading(int atS, int demod, bool locked) {
 TrendData MiddleOutage() {
   TrendBuilder builder(1000);
   for (int s = 0; s < 300; ++s) {
-    for (int d = 1; d <= 4; ++d) builder.add(Reading(s, d, d != 2 || s < 100 || s >= 200));
+    for (int d = 1; d <= 4; ++d) builder.Add(Reading(s, d, d != 2 || s < 100 || s >= 200));
   }
-  builder.add(Event{kT0 + 100'000, "127.0.0.2", 2, events::kLockLost, {}});
-  return builder.data();
+  builder.Add(Event{kT0 + 100'000, "127.0.0.2", 2, events::kLockLost, {}});
+  return builder.Data();
 }
 
 int ShadedPixelsInColumn(const QImage& image, int x) {
@@ -84,11 +84,11 @@ TEST(TrendChart, NoLineIsDrawnAcrossTimeWithoutReadings) {
   // a line joining the two would cross the middle of the lane.
   TrendBuilder builder(1000);
   for (int s = 0; s < 300; ++s) {
-    if (s < 100) builder.add(Reading(s, 1, false));
-    if (s >= 200) builder.add(Reading(s, 1, true));
+    if (s < 100) builder.Add(Reading(s, 1, false));
+    if (s >= 200) builder.Add(Reading(s, 1, true));
   }
   QImage image(1000, 600, QImage::Format_RGB32);
-  PaintTrend(image, builder.data());
+  PaintTrend(image, builder.Data());
   const int middle = 48 + (1000 - 48 - 44) * 150 / 300;
   const int before = 48 + (1000 - 48 - 44) * 50 / 300;
   EXPECT_EQ(PixelsOfColourInColumn(image, middle, kSnrColour), 0);
@@ -113,7 +113,7 @@ TEST(TrendsWindow, ShowsTheRowsItIsGivenAndSavesWhereTheDialogSays) {
     return path;
   });
   EXPECT_EQ(window.objectName(), "TrendsWindow");
-  EXPECT_TRUE(window.shown().empty());
+  EXPECT_TRUE(window.shown().Empty());
   window.addRows({Reading(0, 1, true), Reading(0, 2, false)});
   window.addRows({Reading(1, 1, true), Reading(1, 2, false)});
   EXPECT_EQ(window.shown().demods[0].snrDb.size(), 2u);
