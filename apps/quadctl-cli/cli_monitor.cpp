@@ -58,23 +58,29 @@ std::string SnrText(const DemodAvailability& d) {
          Fixed(*d.snrDbMax, 1) + " dB";
 }
 
-// The log's file when this run wrote lines into it; empty when it wrote none, so that the
-// summary never names a file that is not there.
-std::optional<std::string> WrittenLog(const std::string& path, std::int64_t lines) {
+// The files of `written` that are there.
+std::vector<std::string> Existing(const std::vector<std::string>& written) {
+  std::vector<std::string> there;
   std::error_code ec;
-  if (lines == 0 || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  return path;
+  for (const std::string& path : written) {
+    if (std::filesystem::is_regular_file(path, ec)) there.push_back(path);
+  }
+  return there;
 }
 
-std::string LogText(const std::optional<std::string>& path, std::int64_t lines,
-                    const char* nothing) {
-  if (path) return *path;
-  return lines == 0 ? std::string("none (") + nothing + ")" : std::string("none written");
+// The files this run wrote lines into, one line each (a run across midnight UTC wrote two); the
+// reason there are none instead, so that the summary never names a file that is not there.
+void PrintLogs(std::ostream& out, const char* label, const std::vector<std::string>& written,
+               std::int64_t lines, const char* nothing) {
+  const std::vector<std::string> there = Existing(written);
+  for (const std::string& path : there) out << label << path << '\n';
+  if (!there.empty()) return;
+  out << label << (lines == 0 ? std::string("none (") + nothing + ")" : std::string("none written"))
+      << '\n';
 }
 
 void PrintSummary(std::ostream& out, const monitoring::Recorder& recorder,
-                  const AvailabilityAccumulator& accumulator, const Tally& tally,
-                  std::int64_t nowMs) {
+                  const AvailabilityAccumulator& accumulator, const Tally& tally) {
   out << "monitoring of " << recorder.unit() << " ended after " << tally.reads << " reads\n";
   out << "demod  monitored  unavailable  degraded  availability  lock losses  S/N min / median / "
          "max\n";
@@ -85,17 +91,24 @@ void PrintSummary(std::ostream& out, const monitoring::Recorder& recorder,
         << Padded(percent ? Fixed(*percent, 3) + " %" : "-", 14)
         << Padded(std::to_string(d.lockLosses), 13) << SnrText(d) << '\n';
   }
-  out << "measurement log: "
-      << LogText(WrittenLog(recorder.CsvPath(nowMs), tally.rows), tally.rows, "no reads") << '\n'
-      << "event log: "
-      << LogText(WrittenLog(recorder.EventsPath(nowMs), tally.events), tally.events, "no events")
-      << '\n';
+  PrintLogs(out, "measurement log: ", recorder.CsvWritten(), tally.rows, "no reads");
+  PrintLogs(out, "event log: ", recorder.EventsWritten(), tally.events, "no events");
   if (recorder.lastError()) out << "not written: " << recorder.lastError()->Text() << '\n';
   out << std::flush;
 }
 
 std::string JsonOrNull(const std::optional<std::string>& text) {
   return text ? JsonString(*text) : std::string("null");
+}
+
+// The last file as "measurementLog" (null for none) and all of them as "measurementLogs".
+std::string LogsJson(const std::string& key, const std::vector<std::string>& written) {
+  const std::vector<std::string> there = Existing(written);
+  std::string json =
+      "\"" + key + "\":" + JsonOrNull(there.empty() ? std::nullopt : std::optional(there.back())) +
+      ",\"" + key + "s\":[";
+  for (std::size_t i = 0; i < there.size(); ++i) json += (i ? "," : "") + JsonString(there[i]);
+  return json + "]";
 }
 
 std::string DemodJson(const DemodAvailability& d) {
@@ -117,8 +130,7 @@ std::string DemodJson(const DemodAvailability& d) {
 // The summary as the run's own object after the events: ok while every read was answered,
 // else the outcome of the last read that failed.
 std::string SummaryJson(const CliCommand& c, const monitoring::Recorder& recorder,
-                        const AvailabilityAccumulator& accumulator, const Tally& tally,
-                        std::int64_t nowMs) {
+                        const AvailabilityAccumulator& accumulator, const Tally& tally) {
   const std::optional<std::string> error =
       recorder.lastError() ? std::optional(recorder.lastError()->Text()) : std::nullopt;
   std::ostringstream o;
@@ -130,9 +142,9 @@ std::string SummaryJson(const CliCommand& c, const monitoring::Recorder& recorde
   for (std::size_t i = 0; i < result.demods.size(); ++i) {
     o << (i ? "," : "") << DemodJson(result.demods[i]);
   }
-  o << "],\"measurementLog\":" << JsonOrNull(WrittenLog(recorder.CsvPath(nowMs), tally.rows))
-    << ",\"eventLog\":" << JsonOrNull(WrittenLog(recorder.EventsPath(nowMs), tally.events))
-    << ",\"notWritten\":" << JsonOrNull(error) << "}";
+  o << "]," << LogsJson("measurementLog", recorder.CsvWritten()) << ","
+    << LogsJson("eventLog", recorder.EventsWritten()) << ",\"notWritten\":" << JsonOrNull(error)
+    << "}";
   return o.str();
 }
 
@@ -229,9 +241,8 @@ void RunMonitor(const CliCommand& c, const std::string& unit, const MonitorHooks
     hooks.pause(next - hooks.elapsedMs());
   }
   recorder.Close();
-  const std::int64_t endMs = hooks.utcNowMs();
-  PrintSummary(text, recorder, accumulator, tally, endMs);
-  if (c.json) json << SummaryJson(c, recorder, accumulator, tally, endMs) << std::endl;
+  PrintSummary(text, recorder, accumulator, tally);
+  if (c.json) json << SummaryJson(c, recorder, accumulator, tally) << std::endl;
 }
 
 }  // namespace quadctl::link

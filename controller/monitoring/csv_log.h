@@ -26,6 +26,7 @@ class CsvLog {
   // Writes the row whole, to the file of the row's own UTC date.
   std::optional<WriteError> Write(const LogRow& row);
   const std::string& path() const { return file_.path(); }
+  const std::vector<std::string>& written() const { return file_.written(); }
   std::string PathFor(std::int64_t utcMs) const { return file_.PathFor(utcMs); }
   void Close() { file_.Close(); }
 

@@ -20,6 +20,7 @@ class EventLog {
   // Writes the event whole, to the file of its own UTC date.
   std::optional<WriteError> Write(const Event& event);
   const std::string& path() const { return file_.path(); }
+  const std::vector<std::string>& written() const { return file_.written(); }
   std::string PathFor(std::int64_t utcMs) const { return file_.PathFor(utcMs); }
   void Close() { file_.Close(); }
 

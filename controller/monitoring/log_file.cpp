@@ -104,7 +104,10 @@ std::optional<WriteError> DailyFile::Append(std::int64_t utcMs, std::string_view
   // One write per line: the kernel has it once write returns, so a crash of this program loses
   // nothing written, and at most a cut line if the machine itself fails.
   const ssize_t written = ::write(fd_, line.data(), line.size());
-  if (written == static_cast<ssize_t>(line.size())) return std::nullopt;
+  if (written == static_cast<ssize_t>(line.size())) {
+    if (written_.empty() || written_.back() != path) written_.push_back(path);
+    return std::nullopt;
+  }
   const WriteError error{path, written < 0 ? std::strerror(errno) : "short write"};
   Close();
   return error;

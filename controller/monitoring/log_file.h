@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quadctl::monitoring {
 
@@ -39,6 +40,8 @@ class DailyFile {
   std::string PathFor(std::int64_t utcMs) const;
   // The file written last (empty before the first line).
   const std::string& path() const { return path_; }
+  // Every file a line went into, in the order first written: a run across midnight has two.
+  const std::vector<std::string>& written() const { return written_; }
   void Close();
 
  private:
@@ -49,6 +52,7 @@ class DailyFile {
   std::string suffix_;
   std::string header_;
   std::string path_;
+  std::vector<std::string> written_;
   int fd_ = -1;
 };
 

@@ -38,6 +38,9 @@ class Recorder {
   // The files written last; before any, those of `utcMs`.
   std::string CsvPath(std::int64_t utcMs) const;
   std::string EventsPath(std::int64_t utcMs) const;
+  // The files this recorder wrote lines into, oldest first.
+  const std::vector<std::string>& CsvWritten() const { return csv_.written(); }
+  const std::vector<std::string>& EventsWritten() const { return eventLog_.written(); }
   const std::string& unit() const { return unit_; }
   void Close();
 

@@ -103,7 +103,7 @@ struct MonitorSummary : ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   // Three one-second reads giving `outcomes` in turn, with or without --json.
-  void Run(std::vector<OutcomeKind> outcomes, bool asJson) {
+  void Run(std::vector<OutcomeKind> outcomes, bool asJson, std::int64_t startUtcMs = kStartUtcMs) {
     CliCommand c;
     c.kind = CliCommandKind::Monitor;
     c.durationSeconds = 3;
@@ -121,7 +121,7 @@ struct MonitorSummary : ::testing::Test {
                              .capture = {},
                              .pause = [&](std::int64_t ms) { elapsed += ms; },
                              .interrupted = [] { return false; },
-                             .utcNowMs = [&] { return kStartUtcMs + elapsed; },
+                             .utcNowMs = [&] { return startUtcMs + elapsed; },
                              .elapsedMs = [&] { return elapsed; }};
     RunMonitor(c, "127.0.0.2", hooks, text, json, err);
   }
@@ -152,8 +152,25 @@ TEST_F(MonitorSummary, JsonEndsWithTheRunsObjectAfterTheEventLogsOwnLines) {
                            0),
             0u)
       << lines[2];
-  EXPECT_TRUE(lines[2].ends_with("\"eventLog\":\"" + events + "\",\"notWritten\":null}"))
+  EXPECT_TRUE(lines[2].ends_with("\"eventLog\":\"" + events + "\",\"eventLogs\":[\"" + events +
+                                 "\"],\"notWritten\":null}"))
       << lines[2];
+}
+
+TEST_F(MonitorSummary, ARunAcrossMidnightNamesBothDaysLogs) {
+  // Reads at 23:59:58.5, 23:59:59.5 and 00:00:00.5 UTC.
+  Run({OutcomeKind::Ok, OutcomeKind::Ok, OutcomeKind::Ok}, true, 1796774398500);
+  const std::string first = dir + "/quadctl-127.0.0.2-2026-12-08.csv";
+  const std::string second = dir + "/quadctl-127.0.0.2-2026-12-09.csv";
+  EXPECT_EQ(Lines(first).size(), 1u + 2 * 4);
+  EXPECT_EQ(Lines(second).size(), 1u + 4);
+  EXPECT_NE(text.str().find("measurement log: " + first + "\nmeasurement log: " + second + "\n"),
+            std::string::npos)
+      << text.str();
+  EXPECT_NE(json.str().find("\"measurementLog\":\"" + second + "\",\"measurementLogs\":[\"" +
+                            first + "\",\"" + second + "\"]"),
+            std::string::npos)
+      << json.str();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,25 @@ std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::vector<std::string> CsvLogs(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".csv") found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string CsvLogText(const std::string& folder) {
+  std::string text;
+  for (const std::string& path : CsvLogs(folder)) {
+    const std::string file = ReadFile(path);
+    text += text.empty() ? file : file.substr(std::min(file.size(), file.find('\n') + 1));
+  }
+  return text;
 }
 
 std::string BinDir() {

@@ -27,6 +27,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
 // The whole file, empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// The measurement logs (*.csv) in `folder`, oldest day first: one, or two for a run that went
+// past midnight UTC.
+std::vector<std::string> CsvLogs(const std::string& folder);
+// Those logs as one: the first file's header, then the rows of every file in order (empty when
+// there is none).
+std::string CsvLogText(const std::string& folder);
+
 // A simulated unit running in the background until destroyed.
 class UnitSim {
  public:

@@ -68,10 +68,7 @@ TEST_F(MerEndToEnd, MonitorWritesTheCapturedDemodulatorsMerOnItsRows) {
                                "--capture-interval", "1", "--log-dir", dir + "/Logs"},
                               20.0);
   EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
-  std::string csv;
-  for (const auto& entry : std::filesystem::directory_iterator(dir + "/Logs")) {
-    if (entry.path().extension() == ".csv") csv = ReadFile(entry.path().string());
-  }
+  const std::string csv = CsvLogText(dir + "/Logs");
   std::istringstream lines(csv);
   std::string line;
   std::getline(lines, line);

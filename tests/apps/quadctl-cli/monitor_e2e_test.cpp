@@ -22,16 +22,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The one measurement log in `folder` (empty when there is not exactly one).
-std::string OnlyCsv(const std::string& folder) {
-  std::vector<std::string> found;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (entry.path().extension() == ".csv") found.push_back(entry.path().string());
-  }
-  return found.size() == 1 ? found[0] : std::string();
-}
-
 struct MonitorEndToEnd : ::testing::Test {
   int port = FreeUdpPort();
   Settings settings = LoopbackSettings("127.0.0.2", port, FreeUdpPort());
@@ -54,13 +44,18 @@ struct MonitorEndToEnd : ::testing::Test {
 TEST_F(MonitorEndToEnd, ForADurationWritesFourRowsPerReadAndSumsUp) {
   const ProcessResult r = Monitor({"--duration", "3s"});
   EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
-  const std::string csv = OnlyCsv(dir + "/Logs");
-  ASSERT_FALSE(csv.empty()) << r.out << r.err;
-  EXPECT_NE(csv.find("quadctl-127.0.0.2-"), std::string::npos);
-  const std::vector<std::string> lines = Lines(ReadFile(csv));
+  // A run across midnight UTC writes the rows into two days' files.
+  const std::vector<std::string> csvs = CsvLogs(dir + "/Logs");
+  ASSERT_FALSE(csvs.empty()) << r.out << r.err;
+  for (const std::string& csv : csvs) {
+    EXPECT_NE(csv.find("quadctl-127.0.0.2-"), std::string::npos);
+    EXPECT_NE(r.out.find("measurement log: " + csv + "\n"), std::string::npos) << r.out;
+  }
+  const std::string log = CsvLogText(dir + "/Logs");
+  const std::vector<std::string> lines = Lines(log);
   ASSERT_GE(lines.size(), 1u + 4 * 2);
   EXPECT_EQ(lines[0].rfind("time,unit,demod,outcome,present,", 0), 0u);
-  EXPECT_EQ((lines.size() - 1) % 4, 0u) << ReadFile(csv);
+  EXPECT_EQ((lines.size() - 1) % 4, 0u) << log;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 26) << lines[i];
     EXPECT_NE(lines[i].find(",127.0.0.2," + std::to_string((i - 1) % 4 + 1) + ",ok,1,1,"),
@@ -69,13 +64,12 @@ TEST_F(MonitorEndToEnd, ForADurationWritesFourRowsPerReadAndSumsUp) {
   }
   EXPECT_NE(r.out.find("availability"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\n1      00:00:0"), std::string::npos) << "as `report` shows it\n" << r.out;
-  EXPECT_NE(r.out.find("measurement log: " + csv), std::string::npos) << r.out;
 }
 
 TEST_F(MonitorEndToEnd, SigintEndsItCleanlyWithTheSummaryAndStatusZero) {
   const ProcessResult r = Monitor({"--log-dir", dir + "/elsewhere"}, [this](int pid) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (OnlyCsv(dir + "/elsewhere").empty() && std::chrono::steady_clock::now() < end) {
+    while (CsvLogs(dir + "/elsewhere").empty() && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ::kill(pid, SIGINT);
@@ -84,7 +78,7 @@ TEST_F(MonitorEndToEnd, SigintEndsItCleanlyWithTheSummaryAndStatusZero) {
   EXPECT_NE(r.out.find("monitoring of 127.0.0.2 ended after "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("availability"), std::string::npos) << r.out;
   // The file is closed with whole reads only.
-  const std::size_t lines = Lines(ReadFile(OnlyCsv(dir + "/elsewhere"))).size();
+  const std::size_t lines = Lines(CsvLogText(dir + "/elsewhere")).size();
   EXPECT_GE(lines, 5u);
   EXPECT_EQ((lines - 1) % 4, 0u);
 }

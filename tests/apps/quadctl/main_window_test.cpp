@@ -46,10 +46,16 @@ class MainWindowTest : public ::testing::Test, public testing::ProgramFixture {
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
   }
   QString logsDir() { return QDir(appDir()).filePath("Logs"); }
-  // The measurement log of `unit` (the only day's file), empty when there is none.
+  // The measurement log of `unit`: its days' files (two across midnight UTC) as one, each
+  // file's header dropped after the first; empty when there is none.
   QString csvOf(const QString& unit) {
-    const QStringList csv = QDir(logsDir()).entryList({"quadctl-" + unit + "-*.csv"}, QDir::Files);
-    return csv.size() == 1 ? fileText(QDir(logsDir()).filePath(csv[0])) : QString();
+    QString text;
+    for (const QString& name :
+         QDir(logsDir()).entryList({"quadctl-" + unit + "-*.csv"}, QDir::Files, QDir::Name)) {
+      const QString file = fileText(QDir(logsDir()).filePath(name));
+      text += text.isEmpty() ? file : file.mid(file.indexOf('\n') + 1);
+    }
+    return text;
   }
   void enterAddress(const QString& address) {
     window().addressGroup()->addressField()->setText(address);
@@ -343,8 +349,7 @@ TEST_F(MainWindowTest, LogReadingsSaysWhereAndKeepsReadingWhenTheFolderIsNotWrit
   EXPECT_TRUE(status().startsWith("Logging to " + logs + "/quadctl-127.0.0.9-"));
   window().findChild<QPushButton*>("Button11")->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window().trendsWindow().shown().Empty(); }, 5000));
-  const QStringList csv = QDir(logs).entryList({"quadctl-127.0.0.9-*.csv"}, QDir::Files);
-  EXPECT_EQ(csv.size(), 1);
+  EXPECT_FALSE(csvOf("127.0.0.9").isEmpty());
   log->trigger();
   EXPECT_FALSE(log->isChecked());
 
