@@ -1,0 +1,81 @@
+#include "scan/scan_runner.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quadctl::scan {
+
+ScanRunner::ScanRunner(link::Controller& controller, ScanSession& session)
+    : controller_(controller), session_(session), self_(std::make_shared<ScanRunner*>(this)) {
+  std::weak_ptr<ScanRunner*> weak = self_;
+  controller_.AddOutcomeListener([weak](const link::Outcome& outcome) {
+    if (const std::shared_ptr<ScanRunner*> runner = weak.lock()) (*runner)->OnOutcome(outcome);
+  });
+}
+
+ScanRunner::~ScanRunner() = default;
+
+// Outcomes arrive while the controller is still inside its cycle's handler; starting the next
+// cycle from here would run into what that handler does after it, so they wait for the Tick.
+void ScanRunner::OnOutcome(const link::Outcome& outcome) {
+  const bool ours =
+      (awaiting_ == Awaiting::Read && outcome.cycle == link::CycleKind::Read) ||
+      (awaiting_ == Awaiting::Program && outcome.cycle == link::CycleKind::Programming);
+  if (ours && !ended_) ended_ = outcome;
+}
+
+bool ScanRunner::Tick(ScanTime now) {
+  if (ended_) {
+    const link::Outcome outcome = *std::exchange(ended_, std::nullopt);
+    const Awaiting was = std::exchange(awaiting_, Awaiting::None);
+    if (was == Awaiting::Read) {
+      session_.ReadDone(now, outcome.Ok() && outcome.read ? &*outcome.read : nullptr);
+    } else {
+      session_.ProgramDone(now, outcome.Ok());
+    }
+  }
+  if (awaiting_ != Awaiting::None) return true;
+  const ScanAction action = session_.Next(now);
+  switch (action.kind) {
+    case ActionKind::Read:
+      awaiting_ = Awaiting::Read;
+      controller_.ReadCommand();
+      return true;
+    case ActionKind::Program:
+      awaiting_ = Awaiting::Program;
+      StartProgramming(action.program);
+      return true;
+    case ActionKind::Finished:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The demodulators of the step take the scan slot in Programming Mode; every other panel is left
+// out of this cycle (its block goes without the Programming Mode bits, so the unit keeps it) and
+// gets its facts back once the program data is encoded, which ProgramSlots does at once.
+void ScanRunner::StartProgramming(const std::vector<ProgramRequest>& requests) {
+  link::ControllerState& state = controller_.state();
+  const PanelFactsSet before = state.panels;
+  std::vector<link::SlotRequest> slots;
+  for (const ProgramRequest& r : requests) {
+    ChannelSlot& slot = controller_.records()[static_cast<std::size_t>(r.demod - 1)]
+                            .slots[static_cast<std::size_t>(kScanSlot)];
+    slot = r.slot;
+    slots.push_back({.demod = r.demod, .slot = kScanSlot, .store = false, .standby = r.standby});
+  }
+  for (PanelFacts& p : state.panels) p.programming_mode = false;
+  controller_.ProgramSlots(slots);
+  for (int d = 1; d <= kDemodCount; ++d) {
+    PanelFacts& now = state.panels[static_cast<std::size_t>(d - 1)];
+    const PanelFacts& was = before[static_cast<std::size_t>(d - 1)];
+    const bool requested = std::any_of(slots.begin(), slots.end(),
+                                       [d](const link::SlotRequest& s) { return s.demod == d; });
+    // ProgramSlots leaves the requested panels in Programming Mode until its outcome.
+    now = PanelFacts{requested ? now.programming_mode : was.programming_mode, was.store_settings,
+                     was.power_tag, was.SelectedSlot};
+  }
+}
+
+}  // namespace quadctl::scan
