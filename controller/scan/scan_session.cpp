@@ -43,11 +43,17 @@ ScanAction ScanSession::Next(ScanTime now) {
   }
 }
 
-// Free demodulators take the next channels; those with a new channel or offset are programmed
-// together; otherwise the next read is due.
+// Once every demodulator is done with its channel, each takes the next channel still to do, and
+// all with a new channel or offset are programmed in one cycle; otherwise the next read is due.
+// A demodulator that locks early waits for the others: every programming cycle holds up the reads
+// of all four, and one cycle per step instead of one per demodulator keeps a UHF scan with four
+// demodulators close to a quarter of the time one needs.
 ScanAction ScanSession::ProgramStep(ScanTime now) {
+  const bool allFree = std::none_of(runs_.begin(), runs_.end(), [](const DemodRun& r) {
+    return r.attempt.has_value() && !r.needsProgram;
+  });
   for (DemodRun& run : runs_) {
-    if (run.attempt) continue;
+    if (run.attempt || !allFree) continue;
     run.attempt = planner_.Take();
     run.needsProgram = run.attempt.has_value();
     run.channelStart.reset();
