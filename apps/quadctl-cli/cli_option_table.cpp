@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "monitoring/utc_time.h"
+#include "scan/band_plan.h"
+#include "scan/scan_session.h"
 
 namespace quadctl::link {
 namespace {
@@ -110,6 +112,30 @@ bool SetCaptureDemods(CliCommand& c, const std::string* v) {
   const auto list = v ? ToDemodList(*v) : std::nullopt;
   if (list) c.captureDemods = *list;
   return list.has_value();
+}
+
+bool SetOffsets(CliCommand& c, const std::string* v) {
+  const auto list = v ? scan::ParseOffsets(*v) : std::nullopt;
+  if (list) c.offsets = *list;
+  return list.has_value();
+}
+
+// Seconds with up to three decimals, from half a second to a minute.
+bool SetDwell(CliCommand& c, const std::string* v) {
+  if (!v) return false;
+  double seconds = 0;
+  const char* end = v->data() + v->size();
+  const auto [ptr, ec] = std::from_chars(v->data(), end, seconds);
+  if (v->empty() || ec != std::errc() || ptr != end || !(seconds >= 0.5 && seconds <= 60)) {
+    return false;
+  }
+  c.dwellMs = static_cast<int>(seconds * 1000 + 0.5);
+  return true;
+}
+
+bool SetFillSlots(CliCommand& c, const std::string*) {
+  c.fillSlots = true;
+  return true;
 }
 
 bool ClearStore(CliCommand& c, const std::string*) {
@@ -253,6 +279,37 @@ CliCommandRow Capture() {
           "when no bytes came: that capture fails)"};
 }
 
+CliCommandRow Scan() {
+  return {"scan",
+          CliCommandKind::Scan,
+          "",
+          nullptr,
+          "",
+          {{"--band", "uhf|vhf|FILE", CliShown::Optional, SetName<&CliCommand::band>},
+           {"--channels", "A-B", CliShown::Optional, SetName<&CliCommand::channels>},
+           {"--demod", "LIST", CliShown::Optional, SetDemods<false>},
+           {"--offsets", "LIST", CliShown::Optional, SetOffsets},
+           {"--dwell", "SECONDS", CliShown::Optional, SetDwell},
+           kJson,
+           {"--csv", "FILE", CliShown::Optional, SetName<&CliCommand::csv>},
+           {"--dvbv5", "FILE", CliShown::Optional, SetName<&CliCommand::dvbv5>},
+           {"--fill-slots", "", CliShown::Optional, SetFillSlots}},
+          "find the DVB-T multiplexes of a band (uhf: channels 21-69, 8 MHz;\n"
+          "vhf: 5-12, 7 MHz; FILE: one channel a line, \"NAME CENTRE_KHZ\n"
+          "BANDWIDTH_MHZ\", centres on the 166.67 kHz raster), --channels A-B\n"
+          "of it, with the demodulators of LIST (default: every present,\n"
+          "powered one) in parallel. Each channel is tried at the --offsets\n"
+          "(raster steps of 1/6 MHz, default 0) in their order until one\n"
+          "locks with its TPS decoded within the dwell (default 1.5 s);\n"
+          "each used demodulator is programmed back as it was at the end,\n"
+          "on SIGINT or SIGTERM and when the unit stops answering. Prints a\n"
+          "line per channel and a table of those found (--json: an object\n"
+          "per channel and a last one with \"restored\"); --csv and --dvbv5\n"
+          "write them to files; --fill-slots stores the found ones in slots\n"
+          "1-9 of each scanned demodulator in the settings file. Exit 1 when\n"
+          "the unit stops answering; runs alone"};
+}
+
 }  // namespace
 
 const std::vector<CliCommandRow>& CliCommandTable() {
@@ -273,7 +330,8 @@ const std::vector<CliCommandRow>& CliCommandTable() {
       Plain("store", CliCommandKind::Store, "make the unit keep the output selection"),
       Monitor(),
       Report(),
-      Capture()};
+      Capture(),
+      Scan()};
   return table;
 }
 

@@ -34,7 +34,10 @@ error, unknown message, a capture without samples; later commands are not run), 
 usage or settings error, 130 after SIGINT and 143 after SIGTERM (a running capture's stream
 is stopped first). monitor ends with 0 whatever its reads brought, after SIGINT or SIGTERM too.
 report: 0 when printed, 1 when the log folder cannot be read, --unit A has no readings there
-or the picture is not written; 2 when --from is not before --to.
+or the picture is not written; 2 when --from is not before --to. scan: 0 when it completed
+(also with nothing found), 1 when the unit stopped answering (after what was done is printed
+and the restore attempted) or a file could not be written, 2 for an unknown band, a range
+outside it or a bad band file (its line and field), 130 / 143 after the restore.
 
 Environment: QUADCTL_LOOPBACK_ONLY=1 refuses every destination outside 127.0.0.0/8 (a refused
 address is named on standard error).
@@ -98,6 +101,9 @@ std::string CheckCommands(const std::vector<CliCommand>& commands) {
   if (report && commands.size() > 1) return "report runs alone";
   if (report && commands.front().logDir.empty()) return "--log-dir is required";
   if (report) return ReportWindowError(commands.front());
+  const bool scan = std::any_of(commands.begin(), commands.end(),
+                                [](const CliCommand& c) { return c.kind == CliCommandKind::Scan; });
+  if (scan && commands.size() > 1) return "scan runs alone";
   return {};
 }
 

@@ -17,7 +17,8 @@ enum class CliCommandKind {
   Store,
   Capture,
   Monitor,
-  Report
+  Report,
+  Scan
 };
 
 struct CliCommand {
@@ -52,6 +53,14 @@ struct CliCommand {
   std::optional<long long> fromMs;
   std::optional<long long> toMs;
   std::string unit;
+  // scan (demods above: empty for every present, powered demodulator)
+  std::string band = "uhf";  // uhf, vhf or a band file
+  std::string channels;      // "A-B"; empty: the whole band
+  std::vector<int> offsets{0};
+  int dwellMs = 0;  // 0: the scan's own default
+  std::string csv;
+  std::string dvbv5;
+  bool fillSlots = false;
 };
 
 struct CliOptions {

@@ -1,5 +1,7 @@
 #include "apps/quadctl-cli/qt/cli_runner.h"
 
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,6 +14,7 @@
 #include "apps/quadctl-cli/cli_json.h"
 #include "apps/quadctl-cli/cli_mer.h"
 #include "apps/quadctl-cli/cli_monitor.h"
+#include "apps/quadctl-cli/cli_scan.h"
 #include "apps/quadctl-cli/cli_text.h"
 #include "apps/quadctl-cli/cli_view.h"
 #include "apps/quadctl-cli/qt/cli_canvas.h"
@@ -24,6 +27,7 @@
 #include "link/qt/qt_timer_service.h"
 #include "link/qt/udp_link.h"
 #include "measuring/ber_statistics.h"
+#include "scan/scan_runner.h"
 
 namespace quadctl::link {
 
@@ -31,6 +35,8 @@ namespace {
 
 // After SIGINT or SIGTERM a short exchange still gets this long to end with its outcome.
 constexpr int kInterruptGraceMs = 2000;
+// How often a scan is ticked: it starts its next exchange at most this long after one ends.
+constexpr int kScanTickMs = 10;
 
 class Session {
  public:
@@ -72,16 +78,29 @@ class Session {
         return Capture(c);
       case CliCommandKind::Monitor:
         return Monitor(c);
+      case CliCommandKind::Scan:
+        return Scan(c);
       default:
         return false;
     }
   }
+
+  // The scan's outcome: 0 completed, 1 the unit stopped answering or a file was not written,
+  // 2 a usage error; a signal's status is the caller's.
+  int scanStatus() const { return scanStatus_; }
+  void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }
 
   // SIGINT / SIGTERM: a capture is cancelled (its stream stopped), a short exchange may still
   // end by itself within the grace time, a pause between reads ends at once.
   void Interrupt(int signal) {
     const bool again = signal_ != 0;
     signal_ = signal;
+    if (scanRunner_ != nullptr) {
+      // The restore goes out before the scan ends; a second signal ends it at once.
+      scanRunner_->Stop();
+      if (again && loop_ != nullptr) loop_->quit();
+      return;
+    }
     if (loop_ == nullptr) return;
     if (again || !awaiting_) {
       loop_->quit();
@@ -239,6 +258,51 @@ class Session {
     return outcome->Ok() && pngOk;
   }
 
+  // Ticks the scan on the event loop until it has ended, restore included.
+  bool Scan(const CliCommand& c) {
+    const ScanSetup setup = PrepareScan(c);
+    if (!setup.error.empty()) {
+      err_ << "quadctl-cli: " << setup.error << std::endl;
+      scanStatus_ = 2;
+      return false;
+    }
+    scan::ScanSession session(setup.settings);
+    scan::ScanRunner runner(controller_, session);
+    ScanPrinter printer(c, setup.bandLabel, text_, json_, err_);
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer ticker;
+    auto tick = [&] {
+      const scan::ScanTime now{clock.elapsed()};
+      const bool running = runner.Tick(now);
+      for (const std::string& m : session.TakeMessages()) printer.Message(m);
+      for (const scan::ChannelResult& r : session.TakeCompleted()) {
+        if (terminal) err_ << std::string(48, ' ') << '\r';
+        printer.Channel(r);
+      }
+      if (terminal && running) {
+        err_ << ScanPrinter::ProgressLine(session.Progress(now), session.summary().found)
+             << std::flush;
+      }
+      if (!running) loop.quit();
+    };
+    QObject::connect(&ticker, &QTimer::timeout, &loop, tick);
+    ticker.start(kScanTickMs);
+    scanRunner_ = &runner;
+    loop_ = &loop;
+    if (signal_ != 0) runner.Stop();
+    loop.exec();
+    loop_ = nullptr;
+    scanRunner_ = nullptr;
+    if (terminal) err_ << std::string(48, ' ') << '\r' << std::flush;
+    const bool written = printer.Finish(session, settingsPath_);
+    const bool completed = session.summary().Ok() && session.finished();
+    scanStatus_ = completed && written ? 0 : 1;
+    return scanStatus_ == 0;
+  }
+
   FixedRegionalFormats formats_{'.'};
   QtTimerService timers_;
   UdpLink link_;
@@ -255,6 +319,9 @@ class Session {
   bool capturing_ = false;
   int signal_ = 0;
   std::set<std::string> refused_;
+  scan::ScanRunner* scanRunner_ = nullptr;
+  int scanStatus_ = 0;
+  std::string settingsPath_;
 };
 
 }  // namespace
@@ -271,6 +338,7 @@ int RunCli(const CliOptions& options, const std::string& appDir, std::ostream& t
   FixedRegionalFormats formats('.');
   LoadSettings(path, formats, settings);
   Session session(settings, text, json, err);
+  session.setSettingsPath(path);
   const SignalWatch signals([&session](int signal) { session.Interrupt(signal); });
   session.controller().FormOnCreate(appDir);
   session.controller().ApplySettings(settings);
@@ -281,6 +349,7 @@ int RunCli(const CliOptions& options, const std::string& appDir, std::ostream& t
     const bool ok = session.Run(c);
     // A monitoring run is meant to be ended by a signal: that is its normal end.
     if (session.signal() != 0 && c.kind == CliCommandKind::Monitor) return 0;
+    if (c.kind == CliCommandKind::Scan && session.scanStatus() == 2) return 2;
     if (session.signal() != 0) return SignalExitStatus(session.signal());
     if (!ok) return 1;
   }
