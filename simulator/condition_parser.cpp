@@ -9,10 +9,13 @@
 #include "protocol/tps_codes.h"
 
 namespace unitsim {
+
 namespace {
 
 // At most this many characters of a bad entry are shown back, non-printable ones as '?'.
 constexpr std::size_t kEchoLength = 60;
+
+}  // namespace
 
 std::string Printable(std::string_view text) {
   std::string out;
@@ -23,7 +26,6 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-// A decimal number with at most three decimals, as thousandths, within 0..max_thousandths.
 std::optional<int64_t> ParseThousandths(std::string_view text, int64_t max_thousandths) {
   const std::size_t dot = text.find('.');
   const std::string_view whole = text.substr(0, dot);
@@ -46,6 +48,8 @@ std::optional<int64_t> ParseThousandths(std::string_view text, int64_t max_thous
   if (value > max_thousandths) return std::nullopt;
   return value;
 }
+
+namespace {
 
 std::string ParseDemods(std::string_view text, std::array<bool, 4>& demods) {
   if (text == "all") {

@@ -77,6 +77,13 @@ inline constexpr uint32_t kMaxScheduledRsCount = 126975;
 // success. Any input is safe: the text is bounded and echoed only in printable form.
 std::string AddScheduleEntry(ConditionSchedule& schedule, std::string_view text);
 
+// A decimal number with at most three decimals, as thousandths, within 0..max_thousandths.
+std::optional<int64_t> ParseThousandths(std::string_view text, int64_t max_thousandths);
+
+// At most the first 60 characters of a refused value, non-printable ones as '?', for an error
+// text that echoes it.
+std::string Printable(std::string_view text);
+
 // --repeat SECONDS; an error text, empty on success.
 std::string SetScheduleRepeat(ConditionSchedule& schedule, std::string_view seconds);
 

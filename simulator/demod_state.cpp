@@ -1,6 +1,7 @@
 #include "demod_state.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "config/channel_model.h"
@@ -9,6 +10,8 @@ namespace unitsim {
 namespace {
 
 namespace block = quadctl::block;
+
+constexpr int64_t kTenMhz = 10000000;
 
 // 9 December 2025, 10:30, as a day count from 30 December 1899.
 constexpr double kFactoryDay = 46000.4375;
@@ -61,6 +64,11 @@ ProgrammedChannel ReadChannel(const quadctl::ProgramBlock& programmed) {
   slot.RasterDivisor = programmed[block::kRasterDivisor];
   ProgrammedChannel channel;
   channel.frequency_khz = quadctl::FrequencyKhz(slot);
+  channel.frequency_hz =
+      slot.RasterDivisor > 0
+          ? int64_t{slot.Frequency} * kTenMhz +
+                std::llround(static_cast<double>(slot.RasterSteps) * kTenMhz / slot.RasterDivisor)
+          : int64_t{channel.frequency_khz} * 1000;
   channel.bandwidth = programmed[block::kBandwidth];
   channel.fft_mode = programmed[block::kFftMode];
   channel.guard_interval = programmed[block::kGuardInterval];

@@ -32,6 +32,9 @@ DemodState FactoryState(int demod);
 // Settings the reception model needs, read back from the programmed block.
 struct ProgrammedChannel {
   int32_t frequency_khz = 0;
+  // On the raster exactly, where frequency_khz (as the controller reads it) drops the fraction
+  // of a 1/6 MHz step.
+  int64_t frequency_hz = 0;
   int bandwidth = 0;
   int fft_mode = 0;
   int guard_interval = 0;

@@ -216,6 +216,31 @@ OptionGroup FaultGroup() {
       "               send-ts stop-ts zt-start zt-stop zt-stop-all zt-reset\n"};
 }
 
+OptionGroup TransmitterGroup() {
+  return {"Transmitters on air (without any, every programmed frequency receives):",
+          {
+              {"--transmitter", "FREQ_KHZ[:F=V,...]",
+               "a transmitter at FREQ_KHZ (up to three decimals), repeatable; its\n"
+               "fields and their defaults: bw=8,constellation=64QAM,hp=2/3,lp=1/2,\n"
+               "guard=1/4,mode=8k,snr=22 (bw 6|7|8 MHz, constellation QPSK|16QAM|\n"
+               "64QAM, rates 1/2 2/3 3/4 5/6 7/8, guard 1/32|1/16|1/8|1/4, mode\n"
+               "2k|8k, snr 0..24 dB). A demodulator programmed within 300 kHz of a\n"
+               "transmitter of its bandwidth locks in stages within 0.6..1.0 s of\n"
+               "the programming and reports its TPS, S/N and offset; elsewhere it\n"
+               "finds no lock",
+               [](const std::string& v, ParseResult& r) {
+                 return AddTransmitter(r.options.unit.transmitters, v);
+               }},
+              {"--transmitters", "FILE",
+               "transmitters from FILE, one a line in the syntax of --transmitter;\n"
+               "'#' starts a comment",
+               [](const std::string& v, ParseResult& r) {
+                 return AddTransmitterFile(r.options.unit.transmitters, v);
+               }},
+          },
+          ""};
+}
+
 OptionGroup ConditionGroup() {
   return {
       "Conditions over time (a bad night replayed; repeat --at for more entries):",
@@ -300,8 +325,9 @@ std::string ApplyOption(const std::vector<std::string>& args, std::size_t& i, Pa
 }  // namespace
 
 const std::vector<OptionGroup>& OptionGroups() {
-  static const std::vector<OptionGroup> groups = {AddressingGroup(), TimingGroup(), FaultGroup(),
-                                                  ConditionGroup(), OutputGroup()};
+  static const std::vector<OptionGroup> groups = {AddressingGroup(), TimingGroup(),
+                                                  FaultGroup(),      TransmitterGroup(),
+                                                  ConditionGroup(),  OutputGroup()};
   return groups;
 }
 

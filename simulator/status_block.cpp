@@ -88,7 +88,12 @@ StatusBlock BuildStatusBlock(const DemodState& state, const Reception& reception
     block[kLockFlags] = static_cast<uint8_t>(kLockTps | kLockTime | kLockFrequency |
                                              (reception.demod_good ? kLockDemodGood : 0));
     PutTps(block, reception, frame);
+  } else {
+    block[kLockFlags] = static_cast<uint8_t>((reception.frequency_locked ? kLockFrequency : 0) |
+                                             (reception.time_locked ? kLockTime : 0));
   }
+  // Codes up to 6 fit the first byte's three bits; the second byte's part stays 0.
+  block[kTpsFirst] |= static_cast<uint8_t>((std::clamp(reception.carrier_offset_code, 0, 6)) << 5);
   PutMeasurements(block, reception);
   return block;
 }

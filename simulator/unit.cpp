@@ -28,7 +28,10 @@ bool IsZentapCommand(Command command) {
 }  // namespace
 
 Unit::Unit(UnitConfig config, int64_t now_ms) : config_(std::move(config)), start_ms_(now_ms) {
-  for (int d = 1; d <= 4; ++d) demods_[Index(d)] = FactoryState(d);
+  for (int d = 1; d <= 4; ++d) {
+    demods_[Index(d)] = FactoryState(d);
+    tunings_[Index(d)].since_ms = now_ms;
+  }
   stored_demods_ = demods_;
   output_index_ = config_.output_index & 3;
   stored_output_index_ = output_index_;
@@ -83,7 +86,7 @@ std::string Unit::Dispatch(Command command, std::span<const uint8_t> datagram, c
       programming_enabled_ = false;
       break;
     case Command::kLoadData:
-      note = OnLoadData(datagram);
+      note = OnLoadData(datagram, now_ms);
       if (note.starts_with("ignored")) return note;
       break;
     case Command::kAllReset:
@@ -125,7 +128,7 @@ std::string Unit::Dispatch(Command command, std::span<const uint8_t> datagram, c
   return note + Reply(command, BuildNqNetReply(id, datagram, OutputMask()), from, now_ms);
 }
 
-std::string Unit::OnLoadData(std::span<const uint8_t> datagram) {
+std::string Unit::OnLoadData(std::span<const uint8_t> datagram, int64_t now_ms) {
   if (datagram.size() < quadctl::kLoadDataLength) {
     return "ignored: " + std::to_string(datagram.size()) + " bytes, too short";
   }
@@ -139,6 +142,7 @@ std::string Unit::OnLoadData(std::span<const uint8_t> datagram) {
     std::copy_n(datagram.begin() + static_cast<std::ptrdiff_t>(offset), state.block.size(),
                 state.block.begin());
     state.powered = (command & kStandbyBit) == 0;
+    Retune(d, now_ms);
     if ((command & kStoreSettingsBit) != 0) stored_demods_[Index(d)] = state;
     programmed += " " + std::to_string(d) + (state.powered ? "" : "(standby)") +
                   ((command & kStoreSettingsBit) != 0 ? "(stored)" : "");
@@ -212,6 +216,8 @@ void Unit::Reset(int64_t now_ms) {
   streams_.clear();
   programming_enabled_ = false;
   demods_ = stored_demods_;
+  // The demodulators start locking again when the unit comes back.
+  for (int d = 1; d <= 4; ++d) Retune(d, silent_until_ms_);
   output_index_ = stored_output_index_;
   next_garbage_ms_ = silent_until_ms_ + config_.faults.garbage_period_ms;
 }
@@ -229,13 +235,28 @@ std::vector<uint8_t> Unit::ReadDataReply(int64_t now_ms) {
     // scheduled standby ends with its entry.
     DemodState state = demods_[Index(d)];
     if (scheduled.standby) state.powered = false;
-    const Reception reception = MeasureReception(state, d, now_ms, config_.seed, scheduled);
+    const Reception reception = Receive(d, state, now_ms, scheduled);
     blocks[Index(d)] = BuildStatusBlock(state, reception, read_count_);
   }
   ++read_count_;
   std::vector<uint8_t> reply = BuildReadDataReply(config_.identity, presence, blocks);
   if (config_.faults.wrong_read_tag) reply[7] ^= 0x0F;
   return reply;
+}
+
+Reception Unit::Receive(int demod, const DemodState& state, int64_t now_ms,
+                        const DemodCondition& condition) const {
+  if (config_.transmitters.empty()) {
+    return MeasureReception(state, demod, now_ms, config_.seed, condition);
+  }
+  return MeasureTransmitted(config_.transmitters, state, demod, tunings_[Index(demod)], now_ms,
+                            config_.seed, condition);
+}
+
+void Unit::Retune(int demod, int64_t now_ms) {
+  Tuning& tuning = tunings_[Index(demod)];
+  tuning.since_ms = now_ms;
+  ++tuning.count;
 }
 
 }  // namespace unitsim

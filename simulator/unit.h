@@ -15,7 +15,9 @@
 #include "demod_state.h"
 #include "faults.h"
 #include "net_address.h"
+#include "reception.h"
 #include "replies.h"
+#include "transmitters.h"
 
 namespace unitsim {
 
@@ -33,6 +35,8 @@ struct UnitConfig {
   int burst_spacing_ms = 1;
   FaultSet faults;
   ConditionSchedule schedule;  // over the time since the unit started
+  // Empty: every programmed frequency receives. Otherwise only those near a transmitter do.
+  std::vector<Transmitter> transmitters;
 };
 
 struct Outgoing {
@@ -81,7 +85,7 @@ class Unit {
 
   std::string Dispatch(Command command, std::span<const uint8_t> datagram, const Endpoint& from,
                        int64_t now_ms);
-  std::string OnLoadData(std::span<const uint8_t> datagram);
+  std::string OnLoadData(std::span<const uint8_t> datagram, int64_t now_ms);
   std::string OnSetOutput(Command command, std::span<const uint8_t> datagram);
   std::string OnSendTs(std::span<const uint8_t> datagram, const Endpoint& from, int64_t now_ms);
   std::string OnZentapStart(std::span<const uint8_t> datagram, const Endpoint& from,
@@ -90,6 +94,10 @@ class Unit {
   std::string StartStream(int demod, const Endpoint& to, int64_t now_ms);
   void Reset(int64_t now_ms);
   std::vector<uint8_t> ReadDataReply(int64_t now_ms);
+  // What demodulator `demod` in `state` receives under the schedule's `condition`.
+  Reception Receive(int demod, const DemodState& state, int64_t now_ms,
+                    const DemodCondition& condition) const;
+  void Retune(int demod, int64_t now_ms);
 
   // Schedules a reply through the fault flags; returns a note on what the faults did.
   std::string Reply(Command command, std::vector<uint8_t> bytes, const Endpoint& to,
@@ -101,6 +109,7 @@ class Unit {
   int64_t start_ms_ = 0;
   std::array<DemodState, 4> demods_;
   std::array<DemodState, 4> stored_demods_;
+  std::array<Tuning, 4> tunings_{};  // a new lock starts at each programming
   int output_index_ = 0;
   int stored_output_index_ = 0;
   bool programming_enabled_ = false;

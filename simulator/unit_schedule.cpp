@@ -54,9 +54,8 @@ void Unit::TakeStreams(int64_t now_ms, std::vector<Outgoing>& out) {
       SampleSource source;
       source.demod = stream.demod;
       source.seed = config_.seed;
-      source.reception =
-          MeasureReception(demods_[Index(stream.demod)], stream.demod, now_ms, config_.seed,
-                           Conditions(now_ms).demods[Index(stream.demod)]);
+      source.reception = Receive(stream.demod, demods_[Index(stream.demod)], now_ms,
+                                 Conditions(now_ms).demods[Index(stream.demod)]);
       out.push_back(Outgoing{stream.to, BuildSampleDatagram(source, stream.sequence), "sample"});
       ++stream.sequence;
       if (++stream.sent_in_burst < config_.burst_datagrams) {
