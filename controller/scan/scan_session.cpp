@@ -235,6 +235,14 @@ void ScanSession::Stop() {
   stopRequested_ = true;
 }
 
+void ScanSession::Abandon(ScanTime now) {
+  if (phase_ == Phase::Done) return;
+  lastNow_ = now;
+  pending_ = Pending::None;
+  summary_.restored.clear();
+  Finish(summary_.outcome == ScanOutcome::Silent ? ScanOutcome::Silent : ScanOutcome::Stopped);
+}
+
 void ScanSession::Finish(ScanOutcome outcome) {
   summary_.outcome = outcome;
   summary_.seconds = Seconds(lastNow_ - startedAt_);

@@ -47,34 +47,40 @@ struct Drive {
   std::vector<std::pair<long long, std::vector<ProgramRequest>>> programs;
   std::vector<std::string> messages;
 
-  // Runs the session to its end (or until `stopAt`), at most `limit` actions.
-  void Run(ScanSession& s, long long stopAt = -1, int limit = 10000) {
-    for (int i = 0; i < limit; ++i) {
+  // Does what the session asks next; false once it has finished.
+  bool Step(ScanSession& s) {
+    const ScanAction a = s.Next(ScanTime{now});
+    for (std::string& m : s.TakeMessages()) messages.push_back(m);
+    if (a.kind == ActionKind::Finished) return false;
+    const bool silent = unit.silentFrom >= 0 && now >= unit.silentFrom;
+    if (a.kind == ActionKind::Wait) {
+      now = std::max(now + 1, static_cast<long long>(a.wakeAt.count()));
+    } else if (a.kind == ActionKind::Read) {
+      const link::ReadResult r = unit.Read(now);
+      now += 500;
+      s.ReadDone(ScanTime{now}, silent ? nullptr : &r);
+    } else {
+      programs.emplace_back(now, a.program);
+      for (const ProgramRequest& p : a.program) {
+        if (silent) break;
+        unit.slots[static_cast<std::size_t>(p.demod - 1)] = p.slot;
+        unit.programmedAt[static_cast<std::size_t>(p.demod - 1)] = now + 50;
+        unit.powered[static_cast<std::size_t>(p.demod - 1)] = !p.standby;
+      }
+      now += silent ? 50 : 160;
+      s.ProgramDone(ScanTime{now}, !silent);
+    }
+    return true;
+  }
+
+  // Runs the session to its end, asking it to stop at `stopAt` (ms) when that is given.
+  void Run(ScanSession& s, long long stopAt = -1) {
+    for (int i = 0; i < 10000; ++i) {
       if (stopAt >= 0 && now >= stopAt) {
         s.Stop();
         stopAt = -1;
       }
-      const ScanAction a = s.Next(ScanTime{now});
-      for (std::string& m : s.TakeMessages()) messages.push_back(m);
-      if (a.kind == ActionKind::Finished) return;
-      const bool silent = unit.silentFrom >= 0 && now >= unit.silentFrom;
-      if (a.kind == ActionKind::Wait) {
-        now = std::max(now + 1, static_cast<long long>(a.wakeAt.count()));
-      } else if (a.kind == ActionKind::Read) {
-        const link::ReadResult r = unit.Read(now);
-        now += 500;
-        s.ReadDone(ScanTime{now}, silent ? nullptr : &r);
-      } else {
-        programs.emplace_back(now, a.program);
-        for (const ProgramRequest& p : a.program) {
-          if (silent) break;
-          unit.slots[static_cast<std::size_t>(p.demod - 1)] = p.slot;
-          unit.programmedAt[static_cast<std::size_t>(p.demod - 1)] = now + 50;
-          unit.powered[static_cast<std::size_t>(p.demod - 1)] = !p.standby;
-        }
-        now += silent ? 50 : 160;
-        s.ProgramDone(ScanTime{now}, !silent);
-      }
+      if (!Step(s)) return;
     }
     FAIL() << "the scan did not end";
   }
@@ -199,6 +205,16 @@ TEST_F(ScanSessionTest, StopWaitsForTheExchangeThenRestores) {
   }
   EXPECT_LT(s.results().size(), 49u);
   EXPECT_LT(drive.now, 6000);
+}
+
+TEST_F(ScanSessionTest, AnAbandonedScanIsStoppedAndRestoresNothing) {
+  ScanSession s({.channels = Uhf(), .offsets = {0}, .demods = {}, .dwell = kDefaultDwell});
+  for (int i = 0; i < 5; ++i) drive.Step(s);
+  s.Abandon(ScanTime{drive.now});
+  EXPECT_TRUE(s.finished());
+  EXPECT_EQ(s.summary().outcome, ScanOutcome::Stopped);
+  EXPECT_TRUE(s.summary().restored.empty());
+  EXPECT_EQ(s.Next(ScanTime{drive.now}).kind, ActionKind::Finished);
 }
 
 TEST_F(ScanSessionTest, ASilentUnitEndsTheScanWithARestoreAttempt) {

@@ -297,9 +297,10 @@ class Session {
     loop.exec();
     loop_ = nullptr;
     scanRunner_ = nullptr;
+    session.Abandon(scan::ScanTime{clock.elapsed()});  // a second signal left it unfinished
     if (terminal) err_ << std::string(48, ' ') << '\r' << std::flush;
     const bool written = printer.Finish(session, settingsPath_);
-    const bool completed = session.summary().Ok() && session.finished();
+    const bool completed = session.summary().Ok();
     scanStatus_ = completed && written ? 0 : 1;
     return scanStatus_ == 0;
   }
