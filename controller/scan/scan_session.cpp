@@ -175,6 +175,7 @@ void ScanSession::TakeFirstRead(const link::ReadResult& read) {
   const bool named = !wanted.empty();
   if (!named) wanted = {1, 2, 3, 4};
   for (int d : wanted) {
+    if (std::find(scanDemods_.begin(), scanDemods_.end(), d) != scanDemods_.end()) continue;
     const DemodStatus& st = read.demods[static_cast<std::size_t>(d - 1)];
     if (!st.present || !st.powered) {
       // Unnamed ones are simply not there to scan with.

@@ -180,8 +180,9 @@ TEST_F(ScanSessionTest, OffsetsAreTriedInTheirOrderUntilOneLocks) {
 TEST_F(ScanSessionTest, RestoresWhatEachUsedDemodulatorHadAndSkipsAbsentAndStandbyOnes) {
   drive.unit.present[1] = false;
   drive.unit.powered[2] = false;
+  // Demodulator 1 named twice scans as one.
   ScanSession s(
-      {.channels = Uhf("21-23"), .offsets = {0}, .demods = {1, 2, 3}, .dwell = kDefaultDwell});
+      {.channels = Uhf("21-23"), .offsets = {0}, .demods = {1, 2, 3, 1}, .dwell = kDefaultDwell});
   drive.Run(s);
   EXPECT_EQ(drive.messages, (std::vector<std::string>{"demodulator 2 is absent: skipped",
                                                       "demodulator 3 is in standby: skipped"}));
