@@ -128,6 +128,7 @@ class ScanSession {
   bool started_ = false;
   ScanTime pendingSince_{};
   ScanTime nextReadAt_{};
+  ScanTime stepStartedAt_{};
   ScanTime lastNow_{};
   std::array<std::optional<Kept>, kDemodCount> kept_{};
   std::vector<int> scanDemods_;

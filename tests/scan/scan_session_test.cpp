@@ -157,6 +157,7 @@ TEST_F(ScanSessionTest, EachDemodulatorTakesTheNextChannelAndTheScanFindsTheTran
   EXPECT_EQ(c21->lockStage, LockStage::None);
   EXPECT_NEAR(c21->seconds, 2.16, 0.01) << "the read started when the dwell was over ends it";
   EXPECT_EQ(s.Progress(ScanTime{drive.now}).done, 10);
+  EXPECT_EQ(s.Progress(ScanTime{drive.now}).secondsLeft, 0);
 }
 
 TEST_F(ScanSessionTest, OffsetsAreTriedInTheirOrderUntilOneLocks) {
@@ -194,6 +195,18 @@ TEST_F(ScanSessionTest, RestoresWhatEachUsedDemodulatorHadAndSkipsAbsentAndStand
   EXPECT_EQ(drive.unit.slots[0], Earlier(650000, "earlier"));
   EXPECT_FALSE(restore[0].standby);
   for (const ChannelResult& r : s.results()) EXPECT_EQ(r.demod, 1);
+}
+
+// The time left counts the steps still to come and what is left of the one under way.
+TEST_F(ScanSessionTest, ProgressEstimatesTheStepsLeft) {
+  ScanSession s({.channels = Uhf("21-30"), .offsets = {0}, .demods = {}, .dwell = kDefaultDwell});
+  EXPECT_NEAR(s.Progress(ScanTime{0}).secondsLeft, 3 * 2.16 + 0.5, 1e-9) << "10 channels, 4 lanes";
+  drive.Step(s);  // the first read
+  drive.Step(s);  // the first step's programming
+  const ScanProgress p = s.Progress(ScanTime{drive.now + 1000});
+  EXPECT_EQ(p.done, 0);
+  EXPECT_EQ(p.total, 10);
+  EXPECT_NEAR(p.secondsLeft, 2 * 2.16 + 2.16 - (1.0 + 0.16), 1e-9);
 }
 
 TEST_F(ScanSessionTest, StopWaitsForTheExchangeThenRestores) {
