@@ -1,7 +1,9 @@
 # The Prometheus side of quadctl-exporter: the shipped rules checked and unit-tested with
 # promtool, the example configuration (and its sharded variant) loaded by promtool, and the chain
-# unitsim -> quadctl-exporter -> Prometheus end to end. Without promtool or Prometheus on the
-# machine (scripts/setup-deps installs the Debian package prometheus) these tests are skipped.
+# unitsim -> quadctl-exporter -> Prometheus -> Alertmanager end to end, and the example
+# Alertmanager configuration checked with amtool. Without promtool, Prometheus or Alertmanager on
+# the machine (scripts/setup-deps installs the Debian packages prometheus and
+# prometheus-alertmanager) these tests are skipped.
 if(NOT QUADCTL_WITH_TESTS)
   return()
 endif()
@@ -28,7 +30,11 @@ else()
 endif()
 add_test(NAME prometheus_example_config
          COMMAND ${_prometheus_dir}/tests/example_config_test.sh ${_prometheus_dir})
+# The script skips by itself without amtool.
+add_test(NAME alertmanager_config_check
+         COMMAND ${_prometheus_dir}/tests/alertmanager_config_test.sh ${_prometheus_dir})
 set_tests_properties(prometheus_rules_check prometheus_rules_test prometheus_example_config
+                     alertmanager_config_check
                      PROPERTIES LABELS prometheus TIMEOUT 60 SKIP_RETURN_CODE ${_skip_status})
 
 # The script skips by itself when the exporter binary or Prometheus is missing.
@@ -38,7 +44,7 @@ if(TARGET quadctl-exporter AND TARGET unitsim)
            COMMAND Python3::Interpreter
                    ${PROJECT_SOURCE_DIR}/tests/apps/quadctl-exporter/prometheus_e2e_test.py
                    $<TARGET_FILE:quadctl-exporter> $<TARGET_FILE:unitsim>
-                   ${_prometheus_dir}/quadctl-rules.yml)
+                   ${_prometheus_dir}/quadctl-rules.yml ${_prometheus_dir}/alertmanager.yml)
 else()
   _quadctl_skipped_test(exporter_prometheus_e2e "quadctl-exporter is not part of this build")
 endif()

@@ -34,6 +34,7 @@ enum Family : std::size_t {
   kTpsInfo,
   kTpsMismatch,
   kMer,
+  kThreshold,
   kUnavailable,
   kDegraded,
   kMonitored,
@@ -73,6 +74,9 @@ constexpr FamilyDefinition kFamilies[kFamilyCount] = {
     {"quadctl_demod_tps_mismatch", "1 when received TPS differs from the programmed settings",
      MetricType::Gauge},
     {"quadctl_demod_mer_db", "MER of the last constellation capture in dB", MetricType::Gauge},
+    {"quadctl_demod_threshold",
+     "The units file's limit for the demodulator, by quantity, while it is present and powered",
+     MetricType::Gauge},
     {"quadctl_demod_unavailable_seconds_total",
      "Seconds the demodulator was unavailable (read failed, absent, standby or not locked)",
      MetricType::Counter},
@@ -203,6 +207,18 @@ void AddMeasurements(Exposition& out, const Labels& labels, const monitoring::Lo
   out.Gauge(kTpsMismatch, labels, row.tpsMismatch && !row.tpsMismatch->empty() ? 1 : 0);
 }
 
+// Only for a demodulator that should be receiving: the rules join its readings to these, and a
+// limit without readings would only clutter a dashboard with lines of absent demodulators.
+void AddThresholds(Exposition& out, const Labels& labels, const Thresholds& thresholds) {
+  const auto values = ThresholdValues(thresholds);
+  for (std::size_t q = 0; q < values.size(); ++q) {
+    if (!values[q]) continue;
+    Labels quantity = labels;
+    quantity.push_back({"quantity", std::string(kThresholdQuantities[q])});
+    out.Gauge(kThreshold, std::move(quantity), *values[q]);
+  }
+}
+
 void AddDemods(Exposition& out, const UnitSnapshot& unit) {
   for (std::size_t d = 0; d < 4; ++d) {
     const Labels labels = {{"unit", unit.config.name}, {"demod", std::to_string(d + 1)}};
@@ -213,6 +229,9 @@ void AddDemods(Exposition& out, const UnitSnapshot& unit) {
       out.Gauge(kLocked, labels, row.locked == true ? 1 : 0);
       if (row.powered == true) AddMeasurements(out, labels, row);
       if (row.powered == true && unit.merDb[d]) out.Gauge(kMer, labels, *unit.merDb[d]);
+      if (row.present == true && row.powered == true) {
+        AddThresholds(out, labels, unit.config.thresholds[d]);
+      }
     }
     const monitoring::CoveredTime& covered = unit.covered[d];
     out.Counter(kUnavailable, labels, static_cast<double>(covered.unavailableMs) / 1000);

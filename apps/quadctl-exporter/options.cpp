@@ -104,6 +104,13 @@ std::string HelpText() {
          "query_interval and controller_port. SIGHUP reloads it; a file with an error keeps the\n"
          "previous one. With QUADCTL_LOOPBACK_ONLY=1 only units in 127.0.0.0/8 are accepted.\n"
          "\n"
+         "Thresholds: a thresholds mapping at the top gives the fleet's limits, a unit's\n"
+         "thresholds override them and its thresholds.demods.N those of demodulator N:\n"
+         "  min_snr_db, min_mer_db (0 to 60), max_ber_reed_solomon (0 to 1, default 2e-4),\n"
+         "  max_frequency_error_hz (0 to 10000000). A limit that is not set is not alerted on.\n"
+         "They are served as quadctl_demod_threshold{unit,demod,quantity} for demodulators\n"
+         "that are present and powered, for the alert rules to compare against.\n"
+         "\n"
          "Exit status: 0 after SIGINT or SIGTERM, 1 when the ports cannot be bound, 2 for a bad\n"
          "command line or units file.\n";
 }

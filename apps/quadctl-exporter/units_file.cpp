@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -82,10 +83,102 @@ void RejectUnknownKeys(const YAML::Node& map, const std::set<std::string>& known
   }
 }
 
-UnitConfig ReadUnit(const YAML::Node& node, std::size_t index, bool loopbackOnly) {
+// What each quantity can be, in the order of kThresholdQuantities. A limit outside it is a typo
+// (an S/N limit of 180 dB, a negative BER) that would silence or flood the alert.
+struct LimitRange {
+  double low;
+  double high;
+  const char* text;
+};
+constexpr LimitRange kLimitRanges[] = {
+    {0, 60, "0 to 60 dB"}, {0, 60, "0 to 60 dB"}, {0, 1, "0 to 1"}, {0, 10e6, "0 to 10000000 Hz"}};
+
+std::optional<double>& LimitOf(Thresholds& thresholds, std::size_t quantity) {
+  switch (quantity) {
+    case 0:
+      return thresholds.minSnrDb;
+    case 1:
+      return thresholds.minMerDb;
+    case 2:
+      return thresholds.maxBerReedSolomon;
+    default:
+      return thresholds.maxFrequencyErrorHz;
+  }
+}
+
+std::set<std::string> QuantityKeys() {
+  return {kThresholdQuantities.begin(), kThresholdQuantities.end()};
+}
+
+// The limits a mapping sets, over those of the level above; the others stay as they were.
+void ReadLimits(const YAML::Node& node, const std::string& at, Thresholds& into) {
+  for (std::size_t q = 0; q < kThresholdQuantities.size(); ++q) {
+    const std::string key(kThresholdQuantities[q]);
+    if (!node[key]) continue;
+    const std::string field = at + "." + key;
+    const std::string text = Scalar(node[key], field);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+      Fail(node[key], field, "\"" + text + "\" is not a number");
+    }
+    const LimitRange& range = kLimitRanges[q];
+    if (value < range.low || value > range.high) {
+      Fail(node[key], field, "\"" + text + "\" is outside " + range.text);
+    }
+    LimitOf(into, q) = value;
+  }
+}
+
+Thresholds ReadFleetThresholds(const YAML::Node& node) {
+  Thresholds fleet;
+  fleet.maxBerReedSolomon = kQefBerReedSolomon;
+  if (!node) return fleet;
+  if (!node.IsMap()) Fail(node, "thresholds", "expected limits such as min_snr_db: 18");
+  RejectUnknownKeys(node, QuantityKeys(), "thresholds.");
+  ReadLimits(node, "thresholds", fleet);
+  return fleet;
+}
+
+// "demods: {2: {min_snr_db: 20}}": a demodulator's own limits over its unit's.
+void ReadDemodThresholds(const YAML::Node& node, const std::string& at,
+                         std::array<Thresholds, 4>& demods) {
+  if (!node.IsMap()) Fail(node, at, "expected demodulator: limits, such as 2: {min_snr_db: 20}");
+  std::set<std::string> seen;
+  for (const auto& entry : node) {
+    const std::string key = Scalar(entry.first, at);
+    if (key.size() != 1 || key[0] < '1' || key[0] > '4') {
+      Fail(entry.first, at + "." + key, "not a demodulator (1 to 4)");
+    }
+    if (!seen.insert(key).second) Fail(entry.first, at + "." + key, "listed twice");
+    const std::string field = at + "." + key;
+    if (!entry.second.IsMap()) Fail(entry.second, field, "expected limits such as min_snr_db: 20");
+    RejectUnknownKeys(entry.second, QuantityKeys(), field + ".");
+    ReadLimits(entry.second, field, demods[static_cast<std::size_t>(key[0] - '1')]);
+  }
+}
+
+std::array<Thresholds, 4> ReadUnitThresholds(const YAML::Node& node, const std::string& at,
+                                             const Thresholds& fleet) {
+  std::array<Thresholds, 4> demods;
+  demods.fill(fleet);
+  if (!node) return demods;
+  if (!node.IsMap()) Fail(node, at, "expected limits such as min_snr_db: 18");
+  std::set<std::string> known = QuantityKeys();
+  known.insert("demods");
+  RejectUnknownKeys(node, known, at + ".");
+  Thresholds unit = fleet;
+  ReadLimits(node, at, unit);
+  demods.fill(unit);
+  if (node["demods"]) ReadDemodThresholds(node["demods"], at + ".demods", demods);
+  return demods;
+}
+
+UnitConfig ReadUnit(const YAML::Node& node, std::size_t index, const Thresholds& fleet,
+                    bool loopbackOnly) {
   const std::string at = "units[" + std::to_string(index) + "]";
   if (!node.IsMap()) Fail(node, at, "expected name, address and port");
-  RejectUnknownKeys(node, {"name", "address", "port", "capture"}, at + ".");
+  RejectUnknownKeys(node, {"name", "address", "port", "capture", "thresholds"}, at + ".");
   UnitConfig unit;
   unit.line = LineOf(node);
   if (!node["name"]) Fail(node, at + ".name", "missing");
@@ -103,17 +196,19 @@ UnitConfig ReadUnit(const YAML::Node& node, std::size_t index, bool loopbackOnly
   }
   if (node["port"]) unit.port = Port(node["port"], at + ".port");
   if (node["capture"]) unit.capture = Demods(node["capture"], at + ".capture");
+  unit.thresholds = ReadUnitThresholds(node["thresholds"], at + ".thresholds", fleet);
   return unit;
 }
 
-void ReadUnits(const YAML::Node& node, ExporterConfig& config, bool loopbackOnly) {
+void ReadUnits(const YAML::Node& node, const Thresholds& fleet, ExporterConfig& config,
+               bool loopbackOnly) {
   if (!node) throw FileError{1, "units", "missing"};
   if (!node.IsSequence()) Fail(node, "units", "expected a list of units");
   if (node.size() == 0) Fail(node, "units", "the list of units is empty");
   std::set<std::string> names;
   std::set<std::uint32_t> addresses;
   for (std::size_t i = 0; i < node.size(); ++i) {
-    UnitConfig unit = ReadUnit(node[i], i, loopbackOnly);
+    UnitConfig unit = ReadUnit(node[i], i, fleet, loopbackOnly);
     const std::string at = "units[" + std::to_string(i) + "]";
     if (!names.insert(unit.name).second) {
       Fail(node[i]["name"], at + ".name", "\"" + unit.name + "\" is named twice");
@@ -143,7 +238,7 @@ ExporterConfig ReadConfig(const YAML::Node& root, bool loopbackOnly) {
   if (!root.IsMap()) throw FileError{1, "", "expected a mapping with a units list"};
   RejectUnknownKeys(root,
                     {"poll_interval", "query_interval", "controller_port", "ts_port",
-                     "capture_interval", "device_names", "units"},
+                     "capture_interval", "device_names", "thresholds", "units"},
                     "");
   ExporterConfig config;
   if (root["poll_interval"]) {
@@ -160,11 +255,16 @@ ExporterConfig ReadConfig(const YAML::Node& root, bool loopbackOnly) {
     config.captureIntervalMs = Duration(root["capture_interval"], "capture_interval", 10000);
   }
   if (root["device_names"]) ReadDeviceNames(root["device_names"], config);
-  ReadUnits(root["units"], config, loopbackOnly);
+  ReadUnits(root["units"], ReadFleetThresholds(root["thresholds"]), config, loopbackOnly);
   return config;
 }
 
 }  // namespace
+
+std::array<std::optional<double>, 4> ThresholdValues(const Thresholds& thresholds) {
+  return {thresholds.minSnrDb, thresholds.minMerDb, thresholds.maxBerReedSolomon,
+          thresholds.maxFrequencyErrorHz};
+}
 
 std::string SendRefusal(std::uint32_t address, bool loopbackOnly) {
   const std::uint32_t first = address >> 24;

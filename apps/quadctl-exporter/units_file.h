@@ -1,6 +1,7 @@
 // The exporter's units file (YAML): which units to poll, how often, and from which port.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -13,6 +14,28 @@ namespace quadctl::exporter {
 inline constexpr std::uint16_t kDefaultPort = 56925;
 inline constexpr std::uint16_t kDefaultSamplePort = 59925;
 
+// The QEF limit of the BER before Reed-Solomon, the one limit every demodulator has unless the
+// file sets another.
+inline constexpr double kQefBerReedSolomon = 2e-4;
+
+// What an alert compares one demodulator against. An empty limit is not watched: a demodulator
+// whose channel nobody has given an S/N limit raises no S/N alert.
+struct Thresholds {
+  std::optional<double> minSnrDb;
+  std::optional<double> minMerDb;
+  std::optional<double> maxBerReedSolomon;
+  std::optional<double> maxFrequencyErrorHz;
+
+  bool operator==(const Thresholds&) const = default;
+};
+
+// The quantities as the units file and the metric's label name them, in the order above.
+inline constexpr std::array<std::string_view, 4> kThresholdQuantities = {
+    "min_snr_db", "min_mer_db", "max_ber_reed_solomon", "max_frequency_error_hz"};
+
+// The limits in the order of kThresholdQuantities.
+std::array<std::optional<double>, 4> ThresholdValues(const Thresholds& thresholds);
+
 struct UnitConfig {
   std::string name;
   std::string address;     // dotted IPv4, as written
@@ -20,6 +43,9 @@ struct UnitConfig {
   std::uint16_t port = kDefaultPort;
   int line = 0;              // where the unit starts in the file, for messages
   std::vector<int> capture;  // demodulators 1..4 captured for MER, each once per interval
+  // Of demodulators 1..4: the fleet's defaults, over them the unit's, over those the
+  // demodulator's own.
+  std::array<Thresholds, 4> thresholds{};
 
   bool operator==(const UnitConfig&) const = default;
 };

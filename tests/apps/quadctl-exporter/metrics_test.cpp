@@ -80,6 +80,38 @@ TEST(MetricsTest, DemodulatorSeriesFollowWhatTheLastPollFound) {
   EXPECT_EQ(text.find("hierarchy"), std::string::npos);
 }
 
+// Limits only where the demodulator should be receiving, and only those the file set.
+TEST(MetricsTest, ThresholdsOfPresentAndPoweredDemodulatorsOnly) {
+  UnitSnapshot unit = Unit("u");
+  unit.up = true;
+  std::array<monitoring::LogRow, 4> rows;
+  rows[0].present = rows[0].powered = rows[0].locked = true;
+  rows[1].present = rows[1].powered = true;  // unlocked, still expected to receive
+  rows[2].present = true;                    // standby
+  rows[3].powered = true;                    // absent
+  unit.demods = rows;
+  unit.config.thresholds.fill(Thresholds{18.5, std::nullopt, 2e-4, std::nullopt});
+  unit.config.thresholds[1].maxFrequencyErrorHz = 30000;
+  const std::string text = Exposition({unit});
+  for (const char* line : {
+           "quadctl_demod_threshold{unit=\"u\",demod=\"1\",quantity=\"min_snr_db\"} 18.5\n",
+           "quadctl_demod_threshold{unit=\"u\",demod=\"1\",quantity=\"max_ber_reed_solomon\"} "
+           "0.0002\n",
+           "quadctl_demod_threshold{unit=\"u\",demod=\"2\",quantity=\"max_frequency_error_hz\"} "
+           "30000\n",
+           "# TYPE quadctl_demod_threshold gauge\n",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(text.find("quantity=\"min_mer_db\""), std::string::npos);
+  EXPECT_EQ(text.find("demod=\"1\",quantity=\"max_frequency_error_hz\""), std::string::npos);
+  EXPECT_EQ(text.find("quadctl_demod_threshold{unit=\"u\",demod=\"3\""), std::string::npos);
+  EXPECT_EQ(text.find("quadctl_demod_threshold{unit=\"u\",demod=\"4\""), std::string::npos);
+  // A silent unit has no demodulator to compare.
+  unit.demods.reset();
+  EXPECT_EQ(Exposition({unit}).find("quadctl_demod_threshold"), std::string::npos);
+}
+
 // What each value is, as the measuring window and the help name it.
 TEST(MetricsTest, HelpTextsSayWhatTheValuesAre) {
   UnitSnapshot unit = Unit("u");

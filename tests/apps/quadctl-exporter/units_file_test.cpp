@@ -72,6 +72,80 @@ TEST(UnitsFileTest, TheShortestDurationsAreAccepted) {
   EXPECT_EQ(r.config->captureIntervalMs, 10000);
 }
 
+// The fleet's limits, a unit's over them and a demodulator's over its unit's; only the BER limit
+// has a default.
+TEST(UnitsFileTest, ThresholdsLayerFleetUnitAndDemodulator) {
+  const UnitsFileResult r = ParseUnitsFile(
+      "thresholds:\n"
+      "  min_snr_db: 18\n"
+      "  max_frequency_error_hz: 5e4\n"
+      "units:\n"
+      "  - name: city\n"
+      "    address: 127.0.0.2\n"
+      "  - name: rural\n"
+      "    address: 127.0.0.3\n"
+      "    thresholds:\n"
+      "      min_snr_db: 12.5\n"
+      "      max_ber_reed_solomon: 1e-4\n"
+      "      demods:\n"
+      "        3: {min_snr_db: 20, min_mer_db: 24}\n"
+      "        4: {}\n",
+      true);
+  ASSERT_TRUE(r.config) << r.error;
+  const auto& city = r.config->units[0].thresholds;
+  const auto& rural = r.config->units[1].thresholds;
+  for (const Thresholds& t : city) {
+    EXPECT_EQ(t, (Thresholds{18.0, std::nullopt, kQefBerReedSolomon, 5e4}));
+  }
+  EXPECT_EQ(rural[0], (Thresholds{12.5, std::nullopt, 1e-4, 5e4}));
+  EXPECT_EQ(rural[3], rural[0]);
+  EXPECT_EQ(rural[2], (Thresholds{20.0, 24.0, 1e-4, 5e4}));
+
+  const UnitsFileResult bare =
+      ParseUnitsFile("units:\n  - name: a\n    address: 127.0.0.2\n", true);
+  ASSERT_TRUE(bare.config) << bare.error;
+  EXPECT_EQ(bare.config->units[0].thresholds[1],
+            (Thresholds{std::nullopt, std::nullopt, 2e-4, std::nullopt}));
+}
+
+TEST(UnitsFileTest, ImpossibleThresholdsNameTheLineAndTheField) {
+  const std::string unit = "units:\n  - name: a\n    address: 127.0.0.2\n    thresholds:\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"thresholds:\n  min_snr: 18\n" + unit + "      {}\n",
+       "line 2: thresholds.min_snr: unknown field"},
+      {"thresholds:\n  min_snr_db: -3\n" + unit + "      {}\n",
+       "line 2: thresholds.min_snr_db: \"-3\" is outside 0 to 60 dB"},
+      {"thresholds:\n  max_ber_reed_solomon: 2\n" + unit + "      {}\n",
+       "line 2: thresholds.max_ber_reed_solomon: \"2\" is outside 0 to 1"},
+      {"thresholds:\n  min_mer_db: 18dB\n" + unit + "      {}\n",
+       "line 2: thresholds.min_mer_db: \"18dB\" is not a number"},
+      {"thresholds:\n  min_mer_db: .nan\n" + unit + "      {}\n",
+       "line 2: thresholds.min_mer_db: \".nan\" is not a number"},
+      {"thresholds: 18\n" + unit + "      {}\n", "line 1: thresholds: expected limits"},
+      {unit + "      max_frequency_error_hz: inf\n",
+       "line 5: units[0].thresholds.max_frequency_error_hz: \"inf\" is not a number"},
+      {unit + "      max_frequency_error_hz: -1\n",
+       "line 5: units[0].thresholds.max_frequency_error_hz: \"-1\" is outside"},
+      {unit + "      demods:\n        5: {min_snr_db: 20}\n",
+       "line 6: units[0].thresholds.demods.5: not a demodulator (1 to 4)"},
+      {unit + "      demods:\n        2: {min_snr_db: 20}\n        2: {min_snr_db: 21}\n",
+       "line 7: units[0].thresholds.demods.2: listed twice"},
+      {unit + "      demods:\n        2: {max_snr_db: 20}\n",
+       "line 6: units[0].thresholds.demods.2.max_snr_db: unknown field"},
+      {unit + "      demods:\n        2: {min_snr_db: 99}\n",
+       "line 6: units[0].thresholds.demods.2.min_snr_db: \"99\" is outside 0 to 60 dB"},
+      {unit + "      demods: [2]\n", "line 5: units[0].thresholds.demods: expected demodulator"},
+      {unit + "      demods:\n        2: 20\n", "line 6: units[0].thresholds.demods.2: expected"},
+      {unit + "      min_snr_db: [1, 2]\n",
+       "line 5: units[0].thresholds.min_snr_db: expected a single value"},
+  };
+  for (const auto& [text, expected] : cases) {
+    const UnitsFileResult r = ParseUnitsFile(text, true);
+    EXPECT_FALSE(r.config) << text;
+    EXPECT_EQ(r.error.substr(0, expected.size()), expected) << text;
+  }
+}
+
 // A unit that moves (same name, another address) loses its counters: removed and added.
 TEST(UnitsFileTest, AReloadNamesTheUnitsAddedRemovedAndKept) {
   ExporterConfig before;
