@@ -31,7 +31,8 @@ void CliView::ShowPanelReport(int demod, const PanelReport& report) {
   if (report.lockIndicator.caption) p.lockCaption = *report.lockIndicator.caption;
   if (report.lockIndicator.colour) {
     p.lockColour = report.lockIndicator.colour;
-    if (*report.lockIndicator.colour == kProgrammedColour && !report.lockIndicator.caption) {
+    if (*report.lockIndicator.colour == kProgrammedColour && !report.lockIndicator.caption &&
+        eventsShown_) {
       out_ << "programmed: demodulator " << demod << std::endl;
     }
   }

@@ -40,6 +40,9 @@ class CliView final : public MainView {
   // `events` receives what happens while a cycle runs (programmed panels, the reset indicator).
   explicit CliView(std::ostream& events) : out_(events) {}
 
+  // Whether the events are printed (a scan, which programs every few seconds, prints its own).
+  void setEventsShown(bool shown) { eventsShown_ = shown; }
+
   // Starts a command: forgets the labels of the one before.
   void BeginCommand() { labels_ = {}; }
   const CliLabels& Labels() const { return labels_; }
@@ -59,6 +62,7 @@ class CliView final : public MainView {
 
  private:
   std::ostream& out_;
+  bool eventsShown_ = true;
   CliLabels labels_;
   std::array<CliPanel, 4> panels_{};
 };

@@ -7,6 +7,10 @@ namespace quadctl::scan {
 
 ScanRunner::ScanRunner(link::Controller& controller, ScanSession& session)
     : controller_(controller), session_(session), self_(std::make_shared<ScanRunner*>(this)) {
+  for (int d = 1; d <= kDemodCount; ++d) {
+    programmingModeAtStart_[static_cast<std::size_t>(d - 1)] =
+        controller_.Panel(d).programming_mode;
+  }
   std::weak_ptr<ScanRunner*> weak = self_;
   controller_.AddOutcomeListener([weak](const link::Outcome& outcome) {
     if (const std::shared_ptr<ScanRunner*> runner = weak.lock()) (*runner)->OnOutcome(outcome);
@@ -46,6 +50,12 @@ bool ScanRunner::Tick(ScanTime now) {
       StartProgramming(action.program);
       return true;
     case ActionKind::Finished:
+      if (!std::exchange(panelsPutBack_, true)) {
+        for (int d = 1; d <= kDemodCount; ++d) {
+          controller_.Panel(d).programming_mode =
+              programmingModeAtStart_[static_cast<std::size_t>(d - 1)];
+        }
+      }
       return false;
     default:
       return true;

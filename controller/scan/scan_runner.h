@@ -40,6 +40,10 @@ class ScanRunner {
 
   link::Controller& controller_;
   ScanSession& session_;
+  // The panels' Programming Mode when the scan began: the programming cycles leave the panels
+  // they program in Read Only, so the end puts the operator's choice back.
+  std::array<bool, kDemodCount> programmingModeAtStart_{};
+  bool panelsPutBack_ = false;
   Awaiting awaiting_ = Awaiting::None;
   std::optional<link::Outcome> ended_;
   // The listener holds this weakly: after the runner is gone, outcomes reach nothing.

@@ -266,6 +266,7 @@ class Session {
       scanStatus_ = 2;
       return false;
     }
+    view_.setEventsShown(false);
     scan::ScanSession session(setup.settings);
     scan::ScanRunner runner(controller_, session);
     ScanPrinter printer(c, setup.bandLabel, text_, json_, err_);
