@@ -187,7 +187,10 @@ void ScanWindow::tick() {
 
 void ScanWindow::addRow(const ChannelResult& result) {
   const TableRow cells = TableCells(result);
-  const int row = table_->rowCount();
+  // Rows complete out of order across the demodulators; they stand in the band's order.
+  const int centre = result.channel.centreSteps;
+  int row = table_->rowCount();
+  while (row > 0 && table_->item(row - 1, 0)->data(Qt::UserRole).toInt() > centre) --row;
   table_->insertRow(row);
   for (std::size_t c = 0; c < cells.size(); ++c) {
     auto* item = new QTableWidgetItem(FromCore(cells[c]));
@@ -199,6 +202,7 @@ void ScanWindow::addRow(const ChannelResult& result) {
     }
     table_->setItem(row, static_cast<int>(c), item);
   }
+  table_->item(row, 0)->setData(Qt::UserRole, centre);
   table_->scrollToItem(table_->item(row, 0));
 }
 

@@ -69,6 +69,7 @@ void ScanWindow::buildResults() {
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->setVisible(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   store_ = Named(new QPushButton("Store in Slots", this), "ScanStoreInSlots");
   store_->setToolTip(

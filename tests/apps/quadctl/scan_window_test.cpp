@@ -17,10 +17,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QUdpSocket>
 #include <map>
 
 #include "apps/quadctl/main_window.h"
+#include "config/ui/demod_panel.h"
 #include "config/ui/menus.h"
 #include "link/controller.h"
 #include "program_fixture.h"
@@ -152,6 +154,7 @@ TEST_F(ScanWindowTest, ShortRangeFillsProgressAndTableAsTheCommandLineFindsIt) {
   EXPECT_GE(progress.size(), 2);  // it moved while the scan ran, not only at its end
   EXPECT_TRUE(scan().timeLeftLabel()->text().isEmpty());
   EXPECT_LT(scan().longestTickMs(), 20.0);
+  RecordProperty("longestTickMs", QString::number(scan().longestTickMs(), 'f', 3).toStdString());
   EXPECT_EQ(scan().statusLine()->text(),
             "completed: 6 tried, 2 found in " +
                 QString::number(scan().session()->summary().seconds, 'f', 1) +
@@ -201,6 +204,10 @@ TEST_F(ScanWindowTest, StoreInSlotsFillsTheMemoryUnsavedUntilTheSettingsAreSaved
   startProgram();
   const QByteArray fileBefore = ReadAll(settingsPath());
   const ConfigRecord fourth = window().records()[3];
+  // Panel 2 is being edited on slot 2; it goes on showing that slot, now the stored one.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window().panel(2)->isReadOnly(); }, kWaitMs));
+  window().panel(2)->programmingButton()->click();
+  window().panel(2)->InFrequ_Combo(2);
   EXPECT_FALSE(scan().storeButton()->isEnabled());
   ASSERT_TRUE(scanRange("21-26"));
   ASSERT_TRUE(scan().storeButton()->isEnabled());
@@ -217,6 +224,9 @@ TEST_F(ScanWindowTest, StoreInSlotsFillsTheMemoryUnsavedUntilTheSettingsAreSaved
   // Slot 0 is what the reads bring back; the operator's slots of the unscanned one stay.
   for (std::size_t slot = 1; slot < kSlotCount; ++slot)
     EXPECT_EQ(window().records()[3].slots[slot], fourth.slots[slot]) << slot;
+  EXPECT_FALSE(window().panel(2)->isReadOnly());
+  EXPECT_TRUE(program().controller().Panel(2).programming_mode);
+  EXPECT_EQ(window().panel(2)->identifierField()->text(), "UHF 24 498.167 MHz 16QAM 3/4 1/8 2k");
   EXPECT_TRUE(scan().unsavedLabel()->isVisibleTo(&scan()));
   EXPECT_EQ(scan().statusLine()->text(),
             "Stored in slots 1 to 2 of demodulator 1, 2, 3; not saved to the settings file yet");
