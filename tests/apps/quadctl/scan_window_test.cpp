@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -284,6 +285,19 @@ TEST_F(ScanWindowTest, RefusedSettingsAreNamedAndAnAbsentDemodulatorEndsTheScanA
   EXPECT_FALSE(scan().running());
   EXPECT_TRUE(scan().statusLine()->text().startsWith("Offsets:"));
   scan().offsetsEdit()->setText("0");
+  const QString bandFile = QDir(appDir()).filePath("site.band");
+  QFile file(bandFile);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("# site plan\nA 482100 8\n");
+  file.close();
+  scan().bandBox()->setCurrentIndex(2);
+  scan().bandFileEdit()->setText(bandFile);
+  scan().startButton()->click();
+  EXPECT_FALSE(scan().running());
+  EXPECT_TRUE(scan().statusLine()->text().contains("site.band:2: field 2"))
+      << scan().statusLine()->text().toStdString();
+  scan().bandBox()->setCurrentIndex(0);
+  scan().channelsEdit()->setText("21-22");
   for (int d = 1; d <= 4; ++d) scan().demodBox(d)->setChecked(false);
   scan().startButton()->click();
   EXPECT_FALSE(scan().running());
