@@ -8,6 +8,9 @@ namespace quadctl::scan {
 
 namespace {
 
+// About how long the unit's programming cycle takes.
+constexpr double kProgrammingSeconds = 0.16;
+
 double Seconds(ScanTime t) {
   return std::chrono::duration<double>(t).count();
 }
@@ -67,6 +70,7 @@ ScanAction ScanSession::ProgramStep(ScanTime now) {
   }
   if (!active) return BeginRestore(ScanOutcome::Completed);
   if (!action.program.empty()) {
+    if (allFree) stepStartedAt_ = now;
     for (const ProgramRequest& r : action.program) {
       if (std::find(used_.begin(), used_.end(), r.demod) == used_.end()) used_.push_back(r.demod);
     }
@@ -175,6 +179,7 @@ void ScanSession::TakeFirstRead(const link::ReadResult& read) {
   const bool named = !wanted.empty();
   if (!named) wanted = {1, 2, 3, 4};
   for (int d : wanted) {
+    if (std::find(scanDemods_.begin(), scanDemods_.end(), d) != scanDemods_.end()) continue;
     const DemodStatus& st = read.demods[static_cast<std::size_t>(d - 1)];
     if (!st.present || !st.powered) {
       // Unnamed ones are simply not there to scan with.
@@ -235,6 +240,14 @@ void ScanSession::Stop() {
   stopRequested_ = true;
 }
 
+void ScanSession::Abandon(ScanTime now) {
+  if (phase_ == Phase::Done) return;
+  lastNow_ = now;
+  pending_ = Pending::None;
+  summary_.restored.clear();
+  Finish(summary_.outcome == ScanOutcome::Silent ? ScanOutcome::Silent : ScanOutcome::Stopped);
+}
+
 void ScanSession::Finish(ScanOutcome outcome) {
   summary_.outcome = outcome;
   summary_.seconds = Seconds(lastNow_ - startedAt_);
@@ -266,16 +279,21 @@ std::vector<std::string> ScanSession::TakeMessages() {
   return std::exchange(messages_, {});
 }
 
+// The steps still to come at the time an empty channel takes (programming, the dwell and the
+// read that ends it), at every offset, plus what is left of the step under way.
 ScanProgress ScanSession::Progress(ScanTime now) const {
   ScanProgress p{static_cast<int>(results_.size()), static_cast<int>(planner_.total()), 0};
-  const int left = p.total - p.done;
-  if (p.done > 0) {
-    p.secondsLeft = Seconds(now - startedAt_) / p.done * left;
-  } else {
-    const double perChannel = Seconds(settings_.dwell + kReadInterval) * planner_.offsetCount();
-    const double lanes = static_cast<double>(std::max<std::size_t>(1, runs_.size()));
-    p.secondsLeft = std::ceil(left / lanes) * perChannel;
-  }
+  const double perStep = (Seconds(settings_.dwell + kReadInterval) + kProgrammingSeconds) *
+                         static_cast<double>(planner_.offsetCount());
+  // Before the first read: as many as were asked for, else all four.
+  const std::size_t expected = settings_.demods.empty() ? kDemodCount : settings_.demods.size();
+  const double lanes = static_cast<double>(runs_.empty() ? expected : runs_.size());
+  const double untaken = static_cast<double>(planner_.total() - planner_.taken());
+  p.secondsLeft = std::ceil(untaken / lanes) * perStep;
+  const bool stepUnderWay = std::any_of(runs_.begin(), runs_.end(),
+                                        [](const DemodRun& r) { return r.attempt.has_value(); });
+  if (stepUnderWay) p.secondsLeft += std::max(0.0, perStep - Seconds(now - stepStartedAt_));
+  if (phase_ == Phase::FirstRead) p.secondsLeft += Seconds(kReadInterval);
   return p;
 }
 

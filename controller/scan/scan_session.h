@@ -75,6 +75,9 @@ class ScanSession {
   void ProgramDone(ScanTime now, bool ok);
   // Ends the scan early: once the exchange that is out has ended, the restore follows.
   void Stop();
+  // Ends it at once, without waiting for the exchange or restoring anything (the operator insists:
+  // a second signal). Nothing is reported as restored.
+  void Abandon(ScanTime now);
 
   bool finished() const { return phase_ == Phase::Done; }
   const ScanSummary& summary() const { return summary_; }
@@ -125,6 +128,7 @@ class ScanSession {
   bool started_ = false;
   ScanTime pendingSince_{};
   ScanTime nextReadAt_{};
+  ScanTime stepStartedAt_{};
   ScanTime lastNow_{};
   std::array<std::optional<Kept>, kDemodCount> kept_{};
   std::vector<int> scanDemods_;

@@ -47,34 +47,40 @@ struct Drive {
   std::vector<std::pair<long long, std::vector<ProgramRequest>>> programs;
   std::vector<std::string> messages;
 
-  // Runs the session to its end (or until `stopAt`), at most `limit` actions.
-  void Run(ScanSession& s, long long stopAt = -1, int limit = 10000) {
-    for (int i = 0; i < limit; ++i) {
+  // Does what the session asks next; false once it has finished.
+  bool Step(ScanSession& s) {
+    const ScanAction a = s.Next(ScanTime{now});
+    for (std::string& m : s.TakeMessages()) messages.push_back(m);
+    if (a.kind == ActionKind::Finished) return false;
+    const bool silent = unit.silentFrom >= 0 && now >= unit.silentFrom;
+    if (a.kind == ActionKind::Wait) {
+      now = std::max(now + 1, static_cast<long long>(a.wakeAt.count()));
+    } else if (a.kind == ActionKind::Read) {
+      const link::ReadResult r = unit.Read(now);
+      now += 500;
+      s.ReadDone(ScanTime{now}, silent ? nullptr : &r);
+    } else {
+      programs.emplace_back(now, a.program);
+      for (const ProgramRequest& p : a.program) {
+        if (silent) break;
+        unit.slots[static_cast<std::size_t>(p.demod - 1)] = p.slot;
+        unit.programmedAt[static_cast<std::size_t>(p.demod - 1)] = now + 50;
+        unit.powered[static_cast<std::size_t>(p.demod - 1)] = !p.standby;
+      }
+      now += silent ? 50 : 160;
+      s.ProgramDone(ScanTime{now}, !silent);
+    }
+    return true;
+  }
+
+  // Runs the session to its end, asking it to stop at `stopAt` (ms) when that is given.
+  void Run(ScanSession& s, long long stopAt = -1) {
+    for (int i = 0; i < 10000; ++i) {
       if (stopAt >= 0 && now >= stopAt) {
         s.Stop();
         stopAt = -1;
       }
-      const ScanAction a = s.Next(ScanTime{now});
-      for (std::string& m : s.TakeMessages()) messages.push_back(m);
-      if (a.kind == ActionKind::Finished) return;
-      const bool silent = unit.silentFrom >= 0 && now >= unit.silentFrom;
-      if (a.kind == ActionKind::Wait) {
-        now = std::max(now + 1, static_cast<long long>(a.wakeAt.count()));
-      } else if (a.kind == ActionKind::Read) {
-        const link::ReadResult r = unit.Read(now);
-        now += 500;
-        s.ReadDone(ScanTime{now}, silent ? nullptr : &r);
-      } else {
-        programs.emplace_back(now, a.program);
-        for (const ProgramRequest& p : a.program) {
-          if (silent) break;
-          unit.slots[static_cast<std::size_t>(p.demod - 1)] = p.slot;
-          unit.programmedAt[static_cast<std::size_t>(p.demod - 1)] = now + 50;
-          unit.powered[static_cast<std::size_t>(p.demod - 1)] = !p.standby;
-        }
-        now += silent ? 50 : 160;
-        s.ProgramDone(ScanTime{now}, !silent);
-      }
+      if (!Step(s)) return;
     }
     FAIL() << "the scan did not end";
   }
@@ -151,6 +157,7 @@ TEST_F(ScanSessionTest, EachDemodulatorTakesTheNextChannelAndTheScanFindsTheTran
   EXPECT_EQ(c21->lockStage, LockStage::None);
   EXPECT_NEAR(c21->seconds, 2.16, 0.01) << "the read started when the dwell was over ends it";
   EXPECT_EQ(s.Progress(ScanTime{drive.now}).done, 10);
+  EXPECT_EQ(s.Progress(ScanTime{drive.now}).secondsLeft, 0);
 }
 
 TEST_F(ScanSessionTest, OffsetsAreTriedInTheirOrderUntilOneLocks) {
@@ -174,8 +181,9 @@ TEST_F(ScanSessionTest, OffsetsAreTriedInTheirOrderUntilOneLocks) {
 TEST_F(ScanSessionTest, RestoresWhatEachUsedDemodulatorHadAndSkipsAbsentAndStandbyOnes) {
   drive.unit.present[1] = false;
   drive.unit.powered[2] = false;
+  // Demodulator 1 named twice scans as one.
   ScanSession s(
-      {.channels = Uhf("21-23"), .offsets = {0}, .demods = {1, 2, 3}, .dwell = kDefaultDwell});
+      {.channels = Uhf("21-23"), .offsets = {0}, .demods = {1, 2, 3, 1}, .dwell = kDefaultDwell});
   drive.Run(s);
   EXPECT_EQ(drive.messages, (std::vector<std::string>{"demodulator 2 is absent: skipped",
                                                       "demodulator 3 is in standby: skipped"}));
@@ -189,6 +197,18 @@ TEST_F(ScanSessionTest, RestoresWhatEachUsedDemodulatorHadAndSkipsAbsentAndStand
   for (const ChannelResult& r : s.results()) EXPECT_EQ(r.demod, 1);
 }
 
+// The time left counts the steps still to come and what is left of the one under way.
+TEST_F(ScanSessionTest, ProgressEstimatesTheStepsLeft) {
+  ScanSession s({.channels = Uhf("21-30"), .offsets = {0}, .demods = {}, .dwell = kDefaultDwell});
+  EXPECT_NEAR(s.Progress(ScanTime{0}).secondsLeft, 3 * 2.16 + 0.5, 1e-9) << "10 channels, 4 lanes";
+  drive.Step(s);  // the first read
+  drive.Step(s);  // the first step's programming
+  const ScanProgress p = s.Progress(ScanTime{drive.now + 1000});
+  EXPECT_EQ(p.done, 0);
+  EXPECT_EQ(p.total, 10);
+  EXPECT_NEAR(p.secondsLeft, 2 * 2.16 + 2.16 - (1.0 + 0.16), 1e-9);
+}
+
 TEST_F(ScanSessionTest, StopWaitsForTheExchangeThenRestores) {
   ScanSession s({.channels = Uhf(), .offsets = {0}, .demods = {}, .dwell = kDefaultDwell});
   drive.Run(s, 5000);
@@ -199,6 +219,16 @@ TEST_F(ScanSessionTest, StopWaitsForTheExchangeThenRestores) {
   }
   EXPECT_LT(s.results().size(), 49u);
   EXPECT_LT(drive.now, 6000);
+}
+
+TEST_F(ScanSessionTest, AnAbandonedScanIsStoppedAndRestoresNothing) {
+  ScanSession s({.channels = Uhf(), .offsets = {0}, .demods = {}, .dwell = kDefaultDwell});
+  for (int i = 0; i < 5; ++i) drive.Step(s);
+  s.Abandon(ScanTime{drive.now});
+  EXPECT_TRUE(s.finished());
+  EXPECT_EQ(s.summary().outcome, ScanOutcome::Stopped);
+  EXPECT_TRUE(s.summary().restored.empty());
+  EXPECT_EQ(s.Next(ScanTime{drive.now}).kind, ActionKind::Finished);
 }
 
 TEST_F(ScanSessionTest, ASilentUnitEndsTheScanWithARestoreAttempt) {

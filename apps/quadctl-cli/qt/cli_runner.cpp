@@ -275,17 +275,22 @@ class Session {
     clock.start();
     QEventLoop loop;
     QTimer ticker;
+    std::string progress;
     auto tick = [&] {
       const scan::ScanTime now{clock.elapsed()};
       const bool running = runner.Tick(now);
       for (const std::string& m : session.TakeMessages()) printer.Message(m);
       for (const scan::ChannelResult& r : session.TakeCompleted()) {
         if (terminal) err_ << std::string(48, ' ') << '\r';
+        progress.clear();
         printer.Channel(r);
       }
       if (terminal && running) {
-        err_ << ScanPrinter::ProgressLine(session.Progress(now), session.summary().found)
-             << std::flush;
+        // Written again only when it changes, not on every tick.
+        std::string line =
+            ScanPrinter::ProgressLine(session.Progress(now), session.summary().found);
+        if (line != progress) err_ << line << std::flush;
+        progress = std::move(line);
       }
       if (!running) loop.quit();
     };
@@ -297,9 +302,10 @@ class Session {
     loop.exec();
     loop_ = nullptr;
     scanRunner_ = nullptr;
+    session.Abandon(scan::ScanTime{clock.elapsed()});  // a second signal left it unfinished
     if (terminal) err_ << std::string(48, ' ') << '\r' << std::flush;
     const bool written = printer.Finish(session, settingsPath_);
-    const bool completed = session.summary().Ok() && session.finished();
+    const bool completed = session.summary().Ok();
     scanStatus_ = completed && written ? 0 : 1;
     return scanStatus_ == 0;
   }

@@ -71,27 +71,25 @@ struct ScanEndToEnd : ::testing::Test {
   }
 };
 
-TEST_F(ScanEndToEnd, FindsExactlyTheTransmittersAndPutsEveryDemodulatorBack) {
-  Start();
-  const std::vector<std::string> before = ProgrammedNow();
-  ASSERT_EQ(before.size(), 4u);
-  const ProcessResult r = Cli({"--json", "scan", "--band", "uhf", "--channels", "21-30", "--csv",
-                               "scan.csv", "--dvbv5", "scan.conf"});
-  ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
-  const std::vector<std::string> lines = Lines(r.out);
-  ASSERT_EQ(lines.size(), 11u) << r.out;
+// The channel objects that say found, each checked for every key.
+std::vector<std::string> FoundChannels(const std::vector<std::string>& channelLines) {
   std::vector<std::string> found;
-  for (std::size_t i = 0; i < 10; ++i) {
-    EXPECT_TRUE(Has(lines[i], "{\"command\":\"scan\",\"channel\":\"")) << lines[i];
+  for (const std::string& line : channelLines) {
+    EXPECT_TRUE(Has(line, "{\"command\":\"scan\",\"channel\":\"")) << line;
     for (const char* key : {"\"frequencyKhz\":", "\"bandwidthMhz\":8", "\"demod\":",
                             "\"lockStage\":", "\"offsetKhz\":", "\"snrDb\":", "\"berViterbi\":",
                             "\"berReedSolomon\":", "\"digitalGainDb\":", "\"frequencyErrorHz\":",
                             "\"timeErrorPpm\":", "\"tps\":", "\"seconds\":"}) {
-      EXPECT_TRUE(Has(lines[i], key)) << key << " in " << lines[i];
+      EXPECT_TRUE(Has(line, key)) << key << " in " << line;
     }
-    if (Has(lines[i], "\"found\":true")) found.push_back(lines[i]);
+    if (Has(line, "\"found\":true")) found.push_back(line);
   }
-  ASSERT_EQ(found.size(), 3u) << r.out;
+  return found;
+}
+
+// 22 at its centre, 27 with its own TPS, 29 one raster step (1/6 MHz) high.
+void CheckFound(const std::vector<std::string>& found) {
+  ASSERT_EQ(found.size(), 3u);
   EXPECT_TRUE(Has(found[0] + found[1] + found[2],
                   "\"channel\":\"27\",\"frequencyKhz\":522000,\"bandwidthMhz\":8"));
   for (const std::string& f : found) {
@@ -108,6 +106,30 @@ TEST_F(ScanEndToEnd, FindsExactlyTheTransmittersAndPutsEveryDemodulatorBack) {
       EXPECT_TRUE(std::regex_search(f, std::regex("\"offsetKhz\":-?0(\\.0[0-9]*)?,"))) << f;
     }
   }
+}
+
+// The dvbv5 file as the Linux DVB tools read it.
+void CheckDvbv5(const std::string& dir) {
+  const std::string convert = "cd " + dir +
+                              " && dvb-format-convert -I DVBV5 -O CHANNEL scan.conf back.txt"
+                              " >convert.log 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << ReadFile(dir + "/convert.log");
+  EXPECT_EQ(ReadFile(dir + "/back.txt"),
+            "T 482000000 8MHz 2/3 1/2 QAM64 8k 1/4 AUTO\n"
+            "T 522000000 8MHz 3/4 1/2 QAM16 2k 1/8 AUTO\n"
+            "T 538166667 8MHz 2/3 1/2 QAM64 8k 1/4 AUTO\n");
+}
+
+TEST_F(ScanEndToEnd, FindsExactlyTheTransmittersAndPutsEveryDemodulatorBack) {
+  Start();
+  const std::vector<std::string> before = ProgrammedNow();
+  ASSERT_EQ(before.size(), 4u);
+  const ProcessResult r = Cli({"--json", "scan", "--band", "uhf", "--channels", "21-30", "--csv",
+                               "scan.csv", "--dvbv5", "scan.conf"});
+  ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 11u) << r.out;
+  CheckFound(FoundChannels({lines.begin(), lines.begin() + 10}));
   EXPECT_TRUE(Has(lines[10],
                   "{\"command\":\"scan\",\"ok\":true,\"outcome\":\"completed\","
                   "\"tried\":10,\"found\":3,"))
@@ -121,15 +143,7 @@ TEST_F(ScanEndToEnd, FindsExactlyTheTransmittersAndPutsEveryDemodulatorBack) {
   EXPECT_TRUE(Has(log.substr(lastLoad), "programmed: 1 2 3 4")) << log.substr(lastLoad);
 
   EXPECT_EQ(Lines(ReadFile(dir + "/scan.csv")).size(), 11u);
-  // The dvbv5 file as the Linux DVB tools read it.
-  const std::string convert = "cd " + dir +
-                              " && dvb-format-convert -I DVBV5 -O CHANNEL scan.conf back.txt"
-                              " >convert.log 2>&1";
-  ASSERT_EQ(std::system(convert.c_str()), 0) << ReadFile(dir + "/convert.log");
-  EXPECT_EQ(ReadFile(dir + "/back.txt"),
-            "T 482000000 8MHz 2/3 1/2 QAM64 8k 1/4 AUTO\n"
-            "T 522000000 8MHz 3/4 1/2 QAM16 2k 1/8 AUTO\n"
-            "T 538166667 8MHz 2/3 1/2 QAM64 8k 1/4 AUTO\n");
+  CheckDvbv5(dir);
 }
 
 // SIGINT and SIGTERM end the scan after the demodulators are put back.
