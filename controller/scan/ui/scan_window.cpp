@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "link/controller.h"
 #include "scan/scan_export.h"
@@ -25,6 +26,14 @@ namespace {
 
 QString FromCore(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// The processor time of this thread: what a tick costs the event loop, without the time a busy
+// machine gives to other programs in between.
+double ThreadBusyMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // The band box's entries, in its order.
@@ -171,8 +180,7 @@ void ScanWindow::stopScan() {
 
 void ScanWindow::tick() {
   if (!running()) return;
-  QElapsedTimer spent;
-  spent.start();
+  const double busySince = ThreadBusyMs();
   const ScanTime now{clock_.elapsed()};
   const bool going = runner_->Tick(now);
   for (const std::string& m : session_->TakeMessages()) {
@@ -182,7 +190,7 @@ void ScanWindow::tick() {
   for (const ChannelResult& r : session_->TakeCompleted()) addRow(r);
   showProgress(now);
   if (!going) endScan();
-  longestTickMs_ = std::max(longestTickMs_, static_cast<double>(spent.nsecsElapsed()) / 1e6);
+  longestTickMs_ = std::max(longestTickMs_, ThreadBusyMs() - busySince);
 }
 
 void ScanWindow::addRow(const ChannelResult& result) {

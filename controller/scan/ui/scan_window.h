@@ -68,7 +68,7 @@ class ScanWindow : public QWidget {
   // The running or the last scan; null before the first.
   const ScanSession* session() const { return session_.get(); }
   const std::string& bandLabel() const { return bandLabel_; }
-  // The longest a tick of the scan took, in ms.
+  // The longest a tick of the scan kept the event loop's thread busy, in ms of processor time.
   double longestTickMs() const { return longestTickMs_; }
   // Every message of the last scan, in order.
   const QStringList& messages() const { return messages_; }
