@@ -258,8 +258,8 @@ void ScanWindow::storeInSlots() {
   QStringList names;
   for (int d : demods) names << QString::number(d);
   const QString where = stored == 1 ? QString("slot 1") : QString("slots 1 to %1").arg(stored);
-  QString text = QString("Stored in %1 of demodulator %2; not saved to the settings file yet")
-                     .arg(where, names.join(", "));
+  QString text = QString("Stored in %1 of demodulator%2 %3; not saved to the settings file yet")
+                     .arg(where, names.size() == 1 ? "" : "s", names.join(", "));
   QStringList left;
   for (const ChannelResult& r : rest) left << FromCore(ChannelIdentifier(bandLabel_, r));
   if (!left.isEmpty()) text += ". No slot left for " + left.join(", ");

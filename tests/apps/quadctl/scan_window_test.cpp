@@ -230,7 +230,7 @@ TEST_F(ScanWindowTest, StoreInSlotsFillsTheMemoryUnsavedUntilTheSettingsAreSaved
   EXPECT_EQ(window().panel(2)->identifierField()->text(), "UHF 24 498.167 MHz 16QAM 3/4 1/8 2k");
   EXPECT_TRUE(scan().unsavedLabel()->isVisibleTo(&scan()));
   EXPECT_EQ(scan().statusLine()->text(),
-            "Stored in slots 1 to 2 of demodulator 1, 2, 3; not saved to the settings file yet");
+            "Stored in slots 1 to 2 of demodulators 1, 2, 3; not saved to the settings file yet");
   EXPECT_EQ(ReadAll(settingsPath()), fileBefore);
 
   desktop.chosenFile = settingsPath();
