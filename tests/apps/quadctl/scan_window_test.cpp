@@ -55,9 +55,11 @@ class ScanWindowTest : public ::testing::Test, public testing::ProgramFixture {
                    "Up-Down IP-4=2", "User Defined IP=127.0.0.2"});
     // UHF 22 on its centre; UHF 24 one raster step (1/6 MHz) above it, with other TPS.
     unit_.setProgram(kUnitsimPath);
-    unit_.setArguments({"--address", "127.0.0.2", "--port", QString::number(port), "--absent", "4",
-                        "--run-seconds", "90", "--transmitter", "482000", "--transmitter",
-                        "498166.667:constellation=16QAM,hp=3/4,guard=1/8,mode=2k,snr=17"});
+    unit_.setArguments(
+        QStringList{"--address", "127.0.0.2", "--port", QString::number(port), "--absent", "4",
+                    "--run-seconds", "90", "--transmitter", "482000", "--transmitter",
+                    "498166.667:constellation=16QAM,hp=3/4,guard=1/8,mode=2k,snr=17"} +
+        extraArguments());
     unit_.start();
     ASSERT_TRUE(unit_.waitForStarted(kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return unit_.readAllStandardOutput().contains("listening"); },
@@ -68,6 +70,8 @@ class ScanWindowTest : public ::testing::Test, public testing::ProgramFixture {
     unit_.terminate();
     unit_.waitForFinished(kWaitMs);
   }
+
+  virtual QStringList extraArguments() const { return {}; }
 
   void startProgram() {
     start();
@@ -314,6 +318,27 @@ TEST_F(ScanWindowTest, RefusedSettingsAreNamedAndAnAbsentDemodulatorEndsTheScanA
   EXPECT_EQ(scan().table()->rowCount(), 0);
   EXPECT_TRUE(window().isEnabled());
   EXPECT_TRUE(scan().startButton()->isEnabled());
+}
+
+// The unit falls silent a few seconds after it started, during the scan (or, on a slow start,
+// before its first read).
+class SilentUnitScanTest : public ScanWindowTest {
+ protected:
+  QStringList extraArguments() const override { return {"--at", "4-:silent"}; }
+};
+
+TEST_F(SilentUnitScanTest, TheScanEndsSaysSoAndGivesTheMainWindowBack) {
+  startProgram();
+  scan().channelsEdit()->setText("21-69");
+  scan().startButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !scan().running(); }, kScanLimitMs));
+  EXPECT_EQ(scan().session()->summary().outcome, scan::ScanOutcome::Silent);
+  EXPECT_TRUE(scan().session()->summary().restored.empty());
+  EXPECT_TRUE(scan().messages().contains("the unit stopped answering"));
+  EXPECT_TRUE(scan().statusLine()->text().startsWith("unit_silent: "));
+  EXPECT_FALSE(scan().storeButton()->isEnabled());
+  EXPECT_TRUE(scan().startButton()->isEnabled());
+  EXPECT_TRUE(window().isEnabled());
 }
 
 }  // namespace
