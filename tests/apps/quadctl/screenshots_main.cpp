@@ -35,6 +35,20 @@ bool Save(QWidget* widget, const QString& path) {
   return ok;
 }
 
+// Every file dialog answers with the settings file; nothing is asked, started or opened.
+quadctl::ui::ShellServices QuietServices(const QString& settingsFile) {
+  quadctl::ui::ShellServices services;
+  services.openFile = [settingsFile](QWidget*, const quadctl::ui::FileDialogRequest&) {
+    return settingsFile;
+  };
+  services.saveFile = services.openFile;
+  services.askYesNo = [](QWidget*, const QString&, QPoint) { return false; };
+  services.startProgram = [](const QString&, const QString&) { return false; };
+  services.openDocument = [](const QString&) { return false; };
+  services.openWebPage = [](const QString&) {};
+  return services;
+}
+
 // The Channel Scan window over a short stretch of UHF, with the offsets around each centre.
 bool ScanShot(quadctl::ui::Program& program, const QDir& out) {
   program.window().show();
@@ -62,15 +76,8 @@ int main(int argc, char* argv[]) {
   const QString appDir = args[1];
   const QDir out(args[2]);
   quadctl::ui::ApplyInterfaceFont();
-  quadctl::ui::ShellServices services;
-  QString chosen = QDir(appDir).filePath("Settings/VQ7316a.ini");
-  services.openFile = [&](QWidget*, const quadctl::ui::FileDialogRequest&) { return chosen; };
-  services.saveFile = services.openFile;
-  services.askYesNo = [](QWidget*, const QString&, QPoint) { return false; };
-  services.startProgram = [](const QString&, const QString&) { return false; };
-  services.openDocument = [](const QString&) { return false; };
-  services.openWebPage = [](const QString&) {};
-  quadctl::ui::Program program(appDir, true, services);
+  quadctl::ui::Program program(appDir, true,
+                               QuietServices(QDir(appDir).filePath("Settings/VQ7316a.ini")));
   if (scanOnly) return ScanShot(program, out) ? 0 : 1;
   auto& window = program.window();
   window.show();
