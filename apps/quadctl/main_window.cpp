@@ -228,6 +228,7 @@ void TFormO::connectMenus() {
   connect(m.tsOverIp, &QAction::triggered, this, [this] { OpenHelpDocument(false); });
   connect(m.logReadings, &QAction::toggled, this, &TFormO::SetLogReadings);
   connect(m.trends, &QAction::triggered, this, &TFormO::ShowTrends);
+  connect(m.channelScan, &QAction::triggered, this, &TFormO::channelScanRequested);
   connect(m.about, &QAction::triggered, this, &TFormO::aboutRequested);
   connect(m.maker, &QAction::triggered, this, &TFormO::OpenMakerWebPage);
 }
@@ -235,6 +236,7 @@ void TFormO::connectMenus() {
 void TFormO::loadSettingsFile(const QString& path) {
   const std::string text = LoadSettings(path.toStdString(), formats_, settings_);
   showLoadedSettings();
+  Q_EMIT settingsFileSynced();
   setStatusText(FromCoreText(text));
   followUnit();
 }
@@ -249,6 +251,7 @@ void TFormO::showLoadedSettings() {
 bool TFormO::saveSettingsFile(const QString& path) {
   const SaveResult result = SaveSettings(path.toStdString(), formats_, settings_, LocalNow());
   if (!result.ok) setStatusText(FromCoreText(result.status_text));
+  if (result.ok) Q_EMIT settingsFileSynced();
   return result.ok;
 }
 
@@ -356,6 +359,13 @@ void TFormO::followUnit() {
 void TFormO::ShowTrends() {
   trends_->show();
   trends_->raise();
+}
+
+void TFormO::showChangedSlots(const QList<int>& demods) {
+  for (int d : demods) {
+    DemodPanel* p = panel(d);
+    if (!p->isReadOnly()) p->ShowSlot();
+  }
 }
 
 void TFormO::SetLogReadings(bool on) {

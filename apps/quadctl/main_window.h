@@ -4,6 +4,7 @@
 // the core.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <array>
 
@@ -83,9 +84,15 @@ class TFormO : public QMainWindow {
   void ShowTrends();
   // "Log Readings": the reads' logs go to <AppDir>/Logs while on.
   void SetLogReadings(bool on);
+  // The channel memory of these demodulators changed outside the panels: a panel in Programming
+  // Mode shows its selected slot again.
+  void showChangedSlots(const QList<int>& demods);
 
  Q_SIGNALS:
   void measuringPlatformRequested(int demod);
+  void channelScanRequested();
+  // The settings file and the channel memory agree: just saved, or just loaded.
+  void settingsFileSynced();
   void aboutRequested();
   // The window closed: the program ends.
   void closedForGood();

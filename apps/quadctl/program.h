@@ -19,6 +19,10 @@ namespace quadctl::measuring::ui {
 class MeasuringPlatform;
 }
 
+namespace quadctl::scan::ui {
+class ScanWindow;
+}
+
 namespace quadctl::ui {
 
 class QtRegionalFormats;
@@ -40,11 +44,14 @@ class Program {
   link::Controller& controller() { return *controller_; }
   measuring::ui::MeasuringPlatform& measuring() { return *measuring_; }
   TAboutBox& about() { return *about_; }
+  scan::ui::ScanWindow& scan() { return *scan_; }
 
   // The about menu item: the box shows and the main window waits disabled until it closes.
   void showAbout();
 
  private:
+  void composeScanWindow(const ShellServices& services);
+
   std::unique_ptr<QtRegionalFormats> formats_;
   std::unique_ptr<TFormO> window_;
   std::unique_ptr<link::UdpLink> link_;
@@ -54,6 +61,7 @@ class Program {
   std::unique_ptr<link::Controller> controller_;
   std::unique_ptr<measuring::ui::MeasuringPlatform> measuring_;
   std::unique_ptr<TAboutBox> about_;
+  std::unique_ptr<scan::ui::ScanWindow> scan_;
 };
 
 }  // namespace quadctl::ui

@@ -17,7 +17,7 @@ rm -rf "$out"
   exit 1
 }
 for png in main-window-start main-window-read-only main-window-programming main-window-programmed \
-    trends-window report measuring-ber measuring-analyzer measuring-constellation; do
+    trends-window report channel-scan measuring-ber measuring-analyzer measuring-constellation; do
   [[ -s "$out/$png.png" ]] || { echo "missing: $out/$png.png"; exit 1; }
 done
 if [[ "$(cd "$src/docs/screenshots" && sha256sum -- *.png)" != "$committed" ]]; then

@@ -40,6 +40,7 @@ MainMenus BuildMainMenus(QMenuBar* bar) {
   m.logReadings = Item(view, "Log Readings", "LogReadings1Click");
   m.logReadings->setCheckable(true);
   m.trends = Item(view, "Trends", "Trends1Click");
+  m.channelScan = Item(view, "Channel Scan", "ChannelScan1Click");
 
   QMenu* streamer = Menu(bar, "Streamer Settings     ", "StreamerSettings1");
   m.vq7402 = Item(streamer, "VQ - 7402  Gigabit Ethernet Controller",

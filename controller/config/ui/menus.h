@@ -21,6 +21,7 @@ struct MainMenus {
   std::array<QAction*, 4> measuringPlatform{};
   QAction* logReadings = nullptr;  // checkable
   QAction* trends = nullptr;
+  QAction* channelScan = nullptr;
   // "Streamer Settings     "
   QAction* vq7402 = nullptr;
   QAction* vq7388 = nullptr;

@@ -1,9 +1,12 @@
 // Drives the program offscreen against a running unitsim and writes PNGs of the main window:
 // after start-up, in Read Only mode after a Query and a read, with panels in Programming Mode,
-// while logging repetition reads, and the Trends window. Used by scripts/screenshots.
+// while logging repetition reads, and the Trends window; with --scan instead, the Channel Scan
+// window after a scan of UHF 21 to 32 (against a unitsim with transmitters). Used by
+// scripts/screenshots.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextStream>
@@ -16,6 +19,7 @@
 #include "config/ui/demod_panel.h"
 #include "config/ui/menus.h"
 #include "monitoring/ui/trends_window.h"
+#include "scan/ui/scan_window.h"
 
 namespace {
 
@@ -31,27 +35,50 @@ bool Save(QWidget* widget, const QString& path) {
   return ok;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() != 3) {
-    QTextStream(stderr) << "usage: quadctl_screenshots APP_DIR OUT_DIR\n";
-    return 1;
-  }
-  const QString appDir = args[1];
-  const QDir out(args[2]);
-  quadctl::ui::ApplyInterfaceFont();
+// Every file dialog answers with the settings file; nothing is asked, started or opened.
+quadctl::ui::ShellServices QuietServices(const QString& settingsFile) {
   quadctl::ui::ShellServices services;
-  QString chosen = QDir(appDir).filePath("Settings/VQ7316a.ini");
-  services.openFile = [&](QWidget*, const quadctl::ui::FileDialogRequest&) { return chosen; };
+  services.openFile = [settingsFile](QWidget*, const quadctl::ui::FileDialogRequest&) {
+    return settingsFile;
+  };
   services.saveFile = services.openFile;
   services.askYesNo = [](QWidget*, const QString&, QPoint) { return false; };
   services.startProgram = [](const QString&, const QString&) { return false; };
   services.openDocument = [](const QString&) { return false; };
   services.openWebPage = [](const QString&) {};
-  quadctl::ui::Program program(appDir, true, services);
+  return services;
+}
+
+// The Channel Scan window over a short stretch of UHF, with the offsets around each centre.
+bool ScanShot(quadctl::ui::Program& program, const QDir& out) {
+  program.window().show();
+  program.window().menus().channelScan->trigger();
+  quadctl::scan::ui::ScanWindow& scan = program.scan();
+  scan.channelsEdit()->setText("21-32");
+  scan.startButton()->click();
+  QElapsedTimer limit;
+  limit.start();
+  while (scan.running() && limit.elapsed() < 60000) Wait(100);
+  return !scan.running() && Save(&scan, out.filePath("channel-scan.png"));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QStringList args = app.arguments();
+  const bool scanOnly = args.size() == 4 && args[1] == "--scan";
+  if (scanOnly) args.removeAt(1);
+  if (args.size() != 3) {
+    QTextStream(stderr) << "usage: quadctl_screenshots [--scan] APP_DIR OUT_DIR\n";
+    return 1;
+  }
+  const QString appDir = args[1];
+  const QDir out(args[2]);
+  quadctl::ui::ApplyInterfaceFont();
+  quadctl::ui::Program program(appDir, true,
+                               QuietServices(QDir(appDir).filePath("Settings/VQ7316a.ini")));
+  if (scanOnly) return ScanShot(program, out) ? 0 : 1;
   auto& window = program.window();
   window.show();
   Wait(700);
