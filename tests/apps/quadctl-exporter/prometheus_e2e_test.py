@@ -33,6 +33,9 @@ UNITS = [  # name, address, exporter (0 or 1), extra unitsim options
 ]
 STOPPED = "site-d"
 EXPECTED_ALERTS = {("QuadctlDemodUnlocked", "site-b", "2"), ("QuadctlUnitDown", STOPPED, "")}
+CAPTURED = ("site-a", "1")  # captured for its MER: the dashboard's queries run on it
+DASHBOARD_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "packaging", "grafana", "make-dashboard")
 
 started = time.monotonic()
 children = []  # (name, Popen, log path)
@@ -119,10 +122,13 @@ def write_setup(tmp, rules, unit_ports, controller_ports, exporter_ports):
     for e in (0, 1):
         with open(os.path.join(tmp, f"units{e}.yml"), "w") as f:
             f.write("poll_interval: 1s\nquery_interval: 10m\n"
-                    f"controller_port: {controller_ports[e]}\nunits:\n")
+                    f"controller_port: {controller_ports[e]}\ncapture_interval: 10s\n"
+                    f"ts_port: {free_port(socket.SOCK_DGRAM)}\nunits:\n")
             for (name, address, exporter, _), port in zip(UNITS, unit_ports):
                 if exporter == e:
                     f.write(f"  - name: {name}\n    address: {address}\n    port: {port}\n")
+                    if name == CAPTURED[0]:
+                        f.write(f"    capture: [{CAPTURED[1]}]\n")
     # The shipped rules, waiting seconds instead of minutes.
     with open(rules) as f:
         text = f.read()
@@ -225,6 +231,19 @@ def check_alerts(prom):
     return alerts
 
 
+def check_dashboard(prom):
+    """Every query of the Grafana dashboard returns data, on the captured demodulator."""
+    unit, demod = CAPTURED
+    wait_for(f"MER of {unit} demodulator {demod}", lambda: query(
+        prom, f'quadctl_demod_mer_db{{unit="{unit}",demod="{demod}"}}'), 20)
+    done = subprocess.run([sys.executable, DASHBOARD_SCRIPT, "--prometheus", f"http://{prom}",
+                           "--unit", unit, "--demod", demod],
+                          capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        raise Failure(f"dashboard queries:\n{done.stdout}{done.stderr}")
+    return done.stdout.strip().replace("\n", "; ")
+
+
 def run(tmp, exporter, unitsim, prometheus, rules):
     units, prom = start_all(tmp, exporter, unitsim, prometheus, rules)
     n_units, n_demods = check_values_arrived(prom)
@@ -238,6 +257,7 @@ def run(tmp, exporter, unitsim, prometheus, rules):
     print(f"{time.monotonic() - started:5.1f} s  firing: " + ", ".join(
         sorted(a["labels"]["alertname"] + " " + a["annotations"].get("summary", "")
                for a in alerts)))
+    print(f"{time.monotonic() - started:5.1f} s  dashboard: {check_dashboard(prom)}")
     for name, proc, _ in children:
         if name != STOPPED and proc.poll() is not None:
             raise Failure(f"{name} ended early with status {proc.returncode}")
