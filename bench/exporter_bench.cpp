@@ -1,7 +1,10 @@
 // exporter_bench: one quadctl-exporter poller against `unitsim --units N` on loopback, 1,000 units
 // every second, then 10,000 every 10 s. Prints the poller's CPU share, CPU per 1,000 polls next to
 // the cost of the poll engine's own work on one reply (decode, rows, counters) measured in the same
-// run, the poll latency's 99th percentile and the failed polls. Not a test: run it by hand.
+// run, the poll latency's 99th percentile and the failed polls. Then, against the same unitsim, a
+// bare loop that only sends the same Read Data with sendmmsg and takes the replies with recvmmsg:
+// the exporter's CPU, the loop's and their ratio, each split into user and system time. Not a
+// test: run it by hand.
 //   exporter_bench [seconds per case, default 60]
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,12 +13,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "apps/quadctl-exporter/poll_engine.h"
 #include "apps/quadctl-exporter/udp_poller.h"
+#include "bare_poll_loop.h"
 #include "protocol/messages.h"
 #include "unit.h"
 #include "unitsim_path.h"
@@ -27,12 +32,13 @@ using namespace quadctl::exporter;
 constexpr std::uint32_t kFirstAddress = 0x7F010002;  // 127.1.0.2
 constexpr std::uint16_t kUnitPort = 47611;
 constexpr std::uint16_t kControllerPort = 47612;
+constexpr std::uint16_t kBareLoopPort = 47613;  // no late exporter reply reaches the bare loop
+
+using quadctl::bench::CpuTimes;
+using quadctl::bench::ProcessCpu;
 
 double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return ProcessCpu().Total();
 }
 
 ExporterConfig Fleet(int units, std::int64_t intervalMs) {
@@ -114,48 +120,84 @@ double P99Bound(const Buckets& before, const Buckets& after) {
   return 0.5;
 }
 
-void RunCase(int units, std::int64_t intervalMs, int seconds, double engineUs) {
-  const pid_t sim = StartUnitsim(units);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300 + units / 20));
+struct ExporterFigures {
+  CpuTimes cpu;
+  std::uint64_t ok = 0;
+  std::uint64_t failed = 0;
+  std::uint64_t failedInAll = 0;
+  double p99Seconds = 0;
+};
+
+std::pair<std::uint64_t, std::uint64_t> Polls(const UdpPoller& poller) {
+  std::uint64_t ok = 0, failed = 0;
+  for (const UnitSnapshot& u : poller.Snapshot()) {
+    ok += u.polls[0];
+    failed += u.polls[1] + u.polls[2] + u.polls[3];
+  }
+  return {ok, failed};
+}
+
+// The exporter's poller over `seconds`, after its first round (which queries every unit).
+std::optional<ExporterFigures> RunExporter(int units, std::int64_t intervalMs, int seconds) {
   UdpPoller poller(true);
   if (const std::string error = poller.Start(Fleet(units, intervalMs)); !error.empty()) {
     std::printf("cannot start: %s\n", error.c_str());
-    kill(sim, SIGTERM);
-    waitpid(sim, nullptr, 0);
-    return;
+    return std::nullopt;
   }
-  // The first round queries every unit; the figures are taken over the rounds after it.
   std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs + 600));
-  auto polls = [&] {
-    std::uint64_t ok = 0, failed = 0;
-    for (const UnitSnapshot& u : poller.Snapshot()) {
-      ok += u.polls[0];
-      failed += u.polls[1] + u.polls[2] + u.polls[3];
-    }
-    return std::pair{ok, failed};
-  };
-  const auto [ok0, failed0] = polls();
+  const auto [ok0, failed0] = Polls(poller);
   const Buckets before = SumBuckets(poller.Snapshot());
-  const double cpu0 = CpuSeconds();
+  const CpuTimes cpu0 = ProcessCpu();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const double cpu = CpuSeconds() - cpu0;
-  const auto [ok1, failed1] = polls();
-  const Buckets after = SumBuckets(poller.Snapshot());
+  ExporterFigures f;
+  f.cpu = ProcessCpu() - cpu0;
+  const auto [ok1, failed1] = Polls(poller);
+  f.p99Seconds = P99Bound(before, SumBuckets(poller.Snapshot()));
   poller.Stop();
+  f.ok = ok1 - ok0;
+  f.failed = failed1 - failed0;
+  f.failedInAll = failed1;
+  return f;
+}
+
+void RunCase(int units, std::int64_t intervalMs, int seconds, double engineUs) {
+  const pid_t sim = StartUnitsim(units);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300 + units / 20));
+  const std::optional<ExporterFigures> e = RunExporter(units, intervalMs, seconds);
+  const quadctl::bench::BareLoopResult bare = quadctl::bench::RunBareLoop(
+      {kFirstAddress, units, kUnitPort, kBareLoopPort, intervalMs}, seconds);
   kill(sim, SIGTERM);
   waitpid(sim, nullptr, 0);
-  const double pollsDone = static_cast<double>(ok1 - ok0);
-  const double cpuPer1000 = pollsDone > 0 ? cpu * 1000 * 1000 / pollsDone : 0;
+  if (!e) return;
+  const double pollsDone = static_cast<double>(e->ok);
+  const double cpuPer1000 = pollsDone > 0 ? e->cpu.Total() * 1000 * 1000 / pollsDone : 0;
   std::printf("%6d units every %5.1f s for %d s: %.0f polls, %llu failed (%llu in all)\n", units,
               static_cast<double>(intervalMs) / 1000, seconds, pollsDone,
-              static_cast<unsigned long long>(failed1 - failed0),
-              static_cast<unsigned long long>(failed1));
+              static_cast<unsigned long long>(e->failed),
+              static_cast<unsigned long long>(e->failedInAll));
   std::printf(
       "  CPU %.2f %% of one core; %.1f ms CPU per 1,000 polls, engine alone %.1f ms "
       "(ratio %.2f)\n",
-      100 * cpu / seconds, cpuPer1000, engineUs, engineUs > 0 ? cpuPer1000 / engineUs : 0);
-  std::printf("  poll latency p99 at most %.1f ms (histogram bucket)\n",
-              P99Bound(before, after) * 1000);
+      100 * e->cpu.Total() / seconds, cpuPer1000, engineUs,
+      engineUs > 0 ? cpuPer1000 / engineUs : 0);
+  std::printf("  poll latency p99 at most %.1f ms (histogram bucket)\n", e->p99Seconds * 1000);
+  if (bare.sent == 0) {
+    std::printf("  bare loop: cannot bind 127.0.0.1:%u\n", kBareLoopPort);
+    return;
+  }
+  const auto share = [seconds](double cpu) { return 100 * cpu / seconds; };
+  std::printf("  bare loop: %llu Read Data sent, %llu replies\n",
+              static_cast<unsigned long long>(bare.sent),
+              static_cast<unsigned long long>(bare.received));
+  std::printf(
+      "  CPU of one core: exporter %.2f %% (user %.2f, system %.2f), bare loop %.2f %% "
+      "(user %.2f, system %.2f), ratio %.2f\n",
+      share(e->cpu.Total()), share(e->cpu.userSeconds), share(e->cpu.systemSeconds),
+      share(bare.cpu.Total()), share(bare.cpu.userSeconds), share(bare.cpu.systemSeconds),
+      bare.cpu.Total() > 0 ? e->cpu.Total() / bare.cpu.Total() : 0);
+  std::printf("  context switches a second: exporter %.0f, bare loop %.0f\n",
+              static_cast<double>(e->cpu.contextSwitches) / seconds,
+              static_cast<double>(bare.cpu.contextSwitches) / seconds);
 }
 
 }  // namespace
