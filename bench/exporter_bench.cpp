@@ -79,6 +79,32 @@ double EngineMicrosecondsPerReply() {
   return (CpuSeconds() - start) * 1e6 / kReplies;
 }
 
+// The same work with the replies of `units` units in turn, as the poller meets them: each unit's
+// state is out of the caches again by its next reply. Microseconds per Read Data reply.
+double EngineMicrosecondsPerReplyInTurn(int units) {
+  unitsim::Unit unit(unitsim::UnitConfig{}, 0);
+  unit.OnDatagram(quadctl::BuildQuery(), unitsim::Endpoint{0x7F000001, 1}, 0);
+  unit.OnDatagram(quadctl::BuildReadData(), unitsim::Endpoint{0x7F000001, 1}, 0);
+  const std::vector<unitsim::Outgoing> replies = unit.TakeDue(0);
+  PollEngine engine(Fleet(units, 1000), 0);
+  std::int64_t t = 0;
+  int answered = 0;
+  const auto run = [&](std::int64_t untilUs) {
+    for (; t < untilUs; t += 1000) {
+      for (const DueSend& d : engine.TakeDue(t)) {
+        const bool query = d.command == Command::Query;
+        engine.OnDatagram(d.address, d.port, replies[query ? 0 : 1].bytes, t + 100);
+        answered += query ? 0 : 1;
+      }
+    }
+  };
+  run(2'000'000);  // the first round queries every unit
+  answered = 0;
+  const double start = CpuSeconds();
+  run(t + 10'000'000);
+  return answered > 0 ? (CpuSeconds() - start) * 1e6 / answered : 0;
+}
+
 pid_t StartUnitsim(int units) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -161,6 +187,7 @@ std::optional<ExporterFigures> RunExporter(int units, std::int64_t intervalMs, i
 }
 
 void RunCase(int units, std::int64_t intervalMs, int seconds, double engineUs) {
+  const double inTurnUs = EngineMicrosecondsPerReplyInTurn(units);
   const pid_t sim = StartUnitsim(units);
   std::this_thread::sleep_for(std::chrono::milliseconds(300 + units / 20));
   const std::optional<ExporterFigures> e = RunExporter(units, intervalMs, seconds);
@@ -195,6 +222,13 @@ void RunCase(int units, std::int64_t intervalMs, int seconds, double engineUs) {
       share(e->cpu.Total()), share(e->cpu.userSeconds), share(e->cpu.systemSeconds),
       share(bare.cpu.Total()), share(bare.cpu.userSeconds), share(bare.cpu.systemSeconds),
       bare.cpu.Total() > 0 ? e->cpu.Total() / bare.cpu.Total() : 0);
+  // What the exporter spends beyond the loop, and how much of it the engine's work on the replies
+  // (its state taken cold, as in the run) accounts for.
+  const double excess = e->cpu.Total() - bare.cpu.Total();
+  std::printf(
+      "  exporter beyond the bare loop: %.2f %% of one core; the poll engine's work on the "
+      "replies (%.2f us each, %d units in turn) %.2f %%\n",
+      share(excess), inTurnUs, units, share(inTurnUs * pollsDone / 1e6));
   std::printf("  context switches a second: exporter %.0f, bare loop %.0f\n",
               static_cast<double>(e->cpu.contextSwitches) / seconds,
               static_cast<double>(bare.cpu.contextSwitches) / seconds);
