@@ -79,30 +79,43 @@ double EngineMicrosecondsPerReply() {
   return (CpuSeconds() - start) * 1e6 / kReplies;
 }
 
-// The same work with the replies of `units` units in turn, as the poller meets them: each unit's
-// state is out of the caches again by its next reply. Microseconds per Read Data reply.
-double EngineMicrosecondsPerReplyInTurn(int units) {
+double ThreadCpuUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+// The same work with the replies of `units` units polled every `intervalMs` in turn, a 5 ms
+// tick's worth at a time as the poller meets them. Cold: the caches are overwritten between the
+// ticks (untimed), as unitsim and the kernel do between the poller's wakes. Microseconds per Read
+// Data reply.
+double EngineMicrosecondsPerReplyInTurn(int units, std::int64_t intervalMs, bool cold) {
   unitsim::Unit unit(unitsim::UnitConfig{}, 0);
   unit.OnDatagram(quadctl::BuildQuery(), unitsim::Endpoint{0x7F000001, 1}, 0);
   unit.OnDatagram(quadctl::BuildReadData(), unitsim::Endpoint{0x7F000001, 1}, 0);
   const std::vector<unitsim::Outgoing> replies = unit.TakeDue(0);
-  PollEngine engine(Fleet(units, 1000), 0);
+  PollEngine engine(Fleet(units, intervalMs), 0);
+  std::vector<std::uint8_t> evict(cold ? 32 << 20 : 0);
   std::int64_t t = 0;
   int answered = 0;
+  double spentUs = 0;
   const auto run = [&](std::int64_t untilUs) {
-    for (; t < untilUs; t += 1000) {
+    for (; t < untilUs; t += 5000) {
+      for (std::uint8_t& byte : evict) byte = static_cast<std::uint8_t>(byte + 1);
+      const double before = ThreadCpuUs();
       for (const DueSend& d : engine.TakeDue(t)) {
         const bool query = d.command == Command::Query;
         engine.OnDatagram(d.address, d.port, replies[query ? 0 : 1].bytes, t + 100);
         answered += query ? 0 : 1;
       }
+      spentUs += ThreadCpuUs() - before;
     }
   };
-  run(2'000'000);  // the first round queries every unit
+  run(intervalMs * 1000 + 1'000'000);  // the first round queries every unit
   answered = 0;
-  const double start = CpuSeconds();
-  run(t + 10'000'000);
-  return answered > 0 ? (CpuSeconds() - start) * 1e6 / answered : 0;
+  spentUs = 0;
+  run(t + (cold ? 2'000'000 : 10'000'000));
+  return answered > 0 ? spentUs / answered : 0;
 }
 
 pid_t StartUnitsim(int units) {
@@ -187,7 +200,8 @@ std::optional<ExporterFigures> RunExporter(int units, std::int64_t intervalMs, i
 }
 
 void RunCase(int units, std::int64_t intervalMs, int seconds, double engineUs) {
-  const double inTurnUs = EngineMicrosecondsPerReplyInTurn(units);
+  const double inTurnUs = EngineMicrosecondsPerReplyInTurn(units, intervalMs, false);
+  const double coldUs = EngineMicrosecondsPerReplyInTurn(units, intervalMs, true);
   const pid_t sim = StartUnitsim(units);
   std::this_thread::sleep_for(std::chrono::milliseconds(300 + units / 20));
   const std::optional<ExporterFigures> e = RunExporter(units, intervalMs, seconds);
@@ -223,12 +237,14 @@ void RunCase(int units, std::int64_t intervalMs, int seconds, double engineUs) {
       share(bare.cpu.Total()), share(bare.cpu.userSeconds), share(bare.cpu.systemSeconds),
       bare.cpu.Total() > 0 ? e->cpu.Total() / bare.cpu.Total() : 0);
   // What the exporter spends beyond the loop, and how much of it the engine's work on the replies
-  // (its state taken cold, as in the run) accounts for.
+  // accounts for: with the fleet's state in the caches, and with the caches cold at every tick.
   const double excess = e->cpu.Total() - bare.cpu.Total();
   std::printf(
       "  exporter beyond the bare loop: %.2f %% of one core; the poll engine's work on the "
-      "replies (%.2f us each, %d units in turn) %.2f %%\n",
-      share(excess), inTurnUs, units, share(inTurnUs * pollsDone / 1e6));
+      "replies, %d units in turn: %.2f us each (%.2f %%), caches cold at each tick "
+      "%.2f us (%.2f %%)\n",
+      share(excess), units, inTurnUs, share(inTurnUs * pollsDone / 1e6), coldUs,
+      share(coldUs * pollsDone / 1e6));
   std::printf("  context switches a second: exporter %.0f, bare loop %.0f\n",
               static_cast<double>(e->cpu.contextSwitches) / seconds,
               static_cast<double>(bare.cpu.contextSwitches) / seconds);
