@@ -139,6 +139,11 @@ CpuTimes operator-(const CpuTimes& a, const CpuTimes& b) {
           a.contextSwitches - b.contextSwitches};
 }
 
+CpuTimes operator+(const CpuTimes& a, const CpuTimes& b) {
+  return {a.userSeconds + b.userSeconds, a.systemSeconds + b.systemSeconds,
+          a.contextSwitches + b.contextSwitches};
+}
+
 BareLoopResult RunBareLoop(const BareLoopFleet& fleet, int seconds) {
   BareLoopResult result;
   const int fd = BindLoopback(fleet.localPort);

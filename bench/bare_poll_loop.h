@@ -17,6 +17,7 @@ struct CpuTimes {
 // This process's CPU and context switches so far.
 CpuTimes ProcessCpu();
 CpuTimes operator-(const CpuTimes& a, const CpuTimes& b);
+CpuTimes operator+(const CpuTimes& a, const CpuTimes& b);
 
 struct BareLoopResult {
   CpuTimes cpu;                // over the measured seconds only

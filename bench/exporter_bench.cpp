@@ -1,9 +1,10 @@
 // exporter_bench: one quadctl-exporter poller against `unitsim --units N` on loopback, 1,000 units
-// every second, then 10,000 every 10 s. Prints the poller's CPU share, CPU per 1,000 polls next to
-// the cost of the poll engine's own work on one reply (decode, rows, counters) measured in the same
-// run, the poll latency's 99th percentile and the failed polls. Then, against the same unitsim, a
-// bare loop that only sends the same Read Data with sendmmsg and takes the replies with recvmmsg:
-// the exporter's CPU, the loop's and their ratio, each split into user and system time. Not a
+// every second, then 10,000 every 10 s; by turns with it, against the same unitsim, a bare loop
+// that only sends the same Read Data with sendmmsg and takes the replies with recvmmsg, the least
+// these polls can cost. Prints the CPU of both (user and system), their ratio, CPU per 1,000
+// polls, context switches, the poll latency's 99th percentile and the failed polls, and what the
+// poll engine's own work on a reply (decode, rows, counters) costs without sockets: one unit
+// over and over, the fleet's units in turn, and those with the caches cold at every tick. Not a
 // test: run it by hand.
 //   exporter_bench [seconds per case, default 60]
 #include <signal.h>
@@ -199,55 +200,90 @@ std::optional<ExporterFigures> RunExporter(int units, std::int64_t intervalMs, i
   return f;
 }
 
-void RunCase(int units, std::int64_t intervalMs, int seconds, double engineUs) {
-  const double inTurnUs = EngineMicrosecondsPerReplyInTurn(units, intervalMs, false);
-  const double coldUs = EngineMicrosecondsPerReplyInTurn(units, intervalMs, true);
-  const pid_t sim = StartUnitsim(units);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300 + units / 20));
-  const std::optional<ExporterFigures> e = RunExporter(units, intervalMs, seconds);
-  const quadctl::bench::BareLoopResult bare = quadctl::bench::RunBareLoop(
-      {kFirstAddress, units, kUnitPort, kBareLoopPort, intervalMs}, seconds);
-  kill(sim, SIGTERM);
-  waitpid(sim, nullptr, 0);
-  if (!e) return;
-  const double pollsDone = static_cast<double>(e->ok);
-  const double cpuPer1000 = pollsDone > 0 ? e->cpu.Total() * 1000 * 1000 / pollsDone : 0;
-  std::printf("%6d units every %5.1f s for %d s: %.0f polls, %llu failed (%llu in all)\n", units,
-              static_cast<double>(intervalMs) / 1000, seconds, pollsDone,
-              static_cast<unsigned long long>(e->failed),
-              static_cast<unsigned long long>(e->failedInAll));
-  std::printf(
-      "  CPU %.2f %% of one core; %.1f ms CPU per 1,000 polls, engine alone %.1f ms "
-      "(ratio %.2f)\n",
-      100 * e->cpu.Total() / seconds, cpuPer1000, engineUs,
-      engineUs > 0 ? cpuPer1000 / engineUs : 0);
-  std::printf("  poll latency p99 at most %.1f ms (histogram bucket)\n", e->p99Seconds * 1000);
-  if (bare.sent == 0) {
-    std::printf("  bare loop: cannot bind 127.0.0.1:%u\n", kBareLoopPort);
-    return;
+// The exporter and the bare loop by turns, kRounds times each, so that whatever else the machine
+// does falls on both alike; the figures are the sums over the rounds.
+constexpr int kRounds = 3;
+
+struct CaseFigures {
+  ExporterFigures exporter;
+  quadctl::bench::BareLoopResult bare;
+  double lowestRatio = 1e9;
+  double highestRatio = 0;
+};
+
+bool Alternate(int units, std::int64_t intervalMs, int slice, CaseFigures& c) {
+  for (int round = 0; round < kRounds; ++round) {
+    const std::optional<ExporterFigures> e = RunExporter(units, intervalMs, slice);
+    const quadctl::bench::BareLoopResult b = quadctl::bench::RunBareLoop(
+        {kFirstAddress, units, kUnitPort, kBareLoopPort, intervalMs}, slice);
+    if (!e || b.sent == 0) {
+      if (b.sent == 0) std::printf("bare loop: cannot bind 127.0.0.1:%u\n", kBareLoopPort);
+      return false;
+    }
+    c.exporter.cpu = c.exporter.cpu + e->cpu;
+    c.exporter.ok += e->ok;
+    c.exporter.failed += e->failed;
+    c.exporter.failedInAll += e->failedInAll;
+    c.exporter.p99Seconds = std::max(c.exporter.p99Seconds, e->p99Seconds);
+    c.bare.cpu = c.bare.cpu + b.cpu;
+    c.bare.sent += b.sent;
+    c.bare.received += b.received;
+    const double ratio = b.cpu.Total() > 0 ? e->cpu.Total() / b.cpu.Total() : 0;
+    c.lowestRatio = std::min(c.lowestRatio, ratio);
+    c.highestRatio = std::max(c.highestRatio, ratio);
   }
-  const auto share = [seconds](double cpu) { return 100 * cpu / seconds; };
+  return true;
+}
+
+void PrintCase(int units, std::int64_t intervalMs, int seconds, const CaseFigures& c) {
+  const ExporterFigures& e = c.exporter;
+  const CpuTimes& bare = c.bare.cpu;
+  std::printf("%6d units every %5.1f s, %d rounds of %d s: %llu polls, %llu failed (%llu in all)\n",
+              units, static_cast<double>(intervalMs) / 1000, kRounds, seconds / kRounds,
+              static_cast<unsigned long long>(e.ok), static_cast<unsigned long long>(e.failed),
+              static_cast<unsigned long long>(e.failedInAll));
+  std::printf("  poll latency p99 at most %.1f ms (histogram bucket)\n", e.p99Seconds * 1000);
   std::printf("  bare loop: %llu Read Data sent, %llu replies\n",
-              static_cast<unsigned long long>(bare.sent),
-              static_cast<unsigned long long>(bare.received));
+              static_cast<unsigned long long>(c.bare.sent),
+              static_cast<unsigned long long>(c.bare.received));
+  const auto share = [seconds](double cpu) { return 100 * cpu / seconds; };
   std::printf(
       "  CPU of one core: exporter %.2f %% (user %.2f, system %.2f), bare loop %.2f %% "
-      "(user %.2f, system %.2f), ratio %.2f\n",
-      share(e->cpu.Total()), share(e->cpu.userSeconds), share(e->cpu.systemSeconds),
-      share(bare.cpu.Total()), share(bare.cpu.userSeconds), share(bare.cpu.systemSeconds),
-      bare.cpu.Total() > 0 ? e->cpu.Total() / bare.cpu.Total() : 0);
+      "(user %.2f, system %.2f), ratio %.2f (rounds %.2f to %.2f)\n",
+      share(e.cpu.Total()), share(e.cpu.userSeconds), share(e.cpu.systemSeconds),
+      share(bare.Total()), share(bare.userSeconds), share(bare.systemSeconds),
+      bare.Total() > 0 ? e.cpu.Total() / bare.Total() : 0, c.lowestRatio, c.highestRatio);
+  std::printf("  CPU per 1,000 polls: exporter %.1f ms, bare loop %.1f ms\n",
+              e.ok > 0 ? e.cpu.Total() * 1e6 / static_cast<double>(e.ok) : 0,
+              c.bare.sent > 0 ? bare.Total() * 1e6 / static_cast<double>(c.bare.sent) : 0);
+  std::printf("  context switches a second: exporter %.0f, bare loop %.0f\n",
+              static_cast<double>(e.cpu.contextSwitches) / seconds,
+              static_cast<double>(bare.contextSwitches) / seconds);
+}
+
+void RunCase(int units, std::int64_t intervalMs, int seconds) {
+  const double hotUs = EngineMicrosecondsPerReplyInTurn(units, intervalMs, false);
+  const double coldUs = EngineMicrosecondsPerReplyInTurn(units, intervalMs, true);
+  const int slice = std::max(5, seconds / kRounds);
+  const pid_t sim = StartUnitsim(units);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300 + units / 20));
+  CaseFigures c;
+  const bool done = Alternate(units, intervalMs, slice, c);
+  kill(sim, SIGTERM);
+  waitpid(sim, nullptr, 0);
+  if (!done) return;
+  const int measured = slice * kRounds;
+  PrintCase(units, intervalMs, measured, c);
   // What the exporter spends beyond the loop, and how much of it the engine's work on the replies
   // accounts for: with the fleet's state in the caches, and with the caches cold at every tick.
-  const double excess = e->cpu.Total() - bare.cpu.Total();
+  const auto share = [measured](double cpu) { return 100 * cpu / measured; };
+  const double polls = static_cast<double>(c.exporter.ok);
   std::printf(
       "  exporter beyond the bare loop: %.2f %% of one core; the poll engine's work on the "
-      "replies, %d units in turn: %.2f us each (%.2f %%), caches cold at each tick "
+      "replies of %d units in turn: %.2f us each (%.2f %%), caches cold at each tick "
       "%.2f us (%.2f %%)\n",
-      share(excess), units, inTurnUs, share(inTurnUs * pollsDone / 1e6), coldUs,
-      share(coldUs * pollsDone / 1e6));
-  std::printf("  context switches a second: exporter %.0f, bare loop %.0f\n",
-              static_cast<double>(e->cpu.contextSwitches) / seconds,
-              static_cast<double>(bare.cpu.contextSwitches) / seconds);
+      share(c.exporter.cpu.Total() - c.bare.cpu.Total()), units, hotUs, share(hotUs * polls / 1e6),
+      coldUs, share(coldUs * polls / 1e6));
 }
 
 }  // namespace
@@ -257,7 +293,7 @@ int main(int argc, char** argv) {
   const double engineUs = EngineMicrosecondsPerReply();
   std::printf("poll engine, one answered Read Data reply: %.2f us (%.1f ms per 1,000)\n", engineUs,
               engineUs);
-  RunCase(1000, 1000, seconds, engineUs);
-  RunCase(10000, 10000, seconds, engineUs);
+  RunCase(1000, 1000, seconds);
+  RunCase(10000, 10000, seconds);
   return 0;
 }
