@@ -6,23 +6,23 @@ fake Prometheus on 127.0.0.1.
   make_dashboard_test.py MAKE_DASHBOARD
 """
 import copy
-import importlib.machinery
-import importlib.util
 import json
 import os
 import sys
 import tempfile
 import threading
+import types
 import unittest
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
 def load(path):
-    loader = importlib.machinery.SourceFileLoader("make_dashboard", path)
-    spec = importlib.util.spec_from_loader("make_dashboard", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    """The script as a module (its name has no .py, so no import statement finds it)."""
+    module = types.ModuleType("make_dashboard")
+    module.__file__ = path
+    with open(path) as f:
+        exec(compile(f.read(), path, "exec"), module.__dict__)
     return module
 
 
