@@ -6,7 +6,8 @@
 #   share/applications/quadctl.desktop, share/icons/hicolor/scalable/apps/quadctl.svg
 #   bin/quadctl-exporter, lib/systemd/system/quadctl-exporter.service, the example units file
 #   /etc/quadctl/units.yml (<prefix>/etc/quadctl under any prefix but /usr), and
-#   share/quadctl/prometheus/ (the alert rules, an example prometheus.yml and alertmanager.yml)
+#   share/quadctl/prometheus/ (the alert rules, an example prometheus.yml and alertmanager.yml),
+#   share/quadctl/grafana/quadctl-fleet.json (the fleet dashboard)
 #   share/man/man1/*.1.gz, share/doc/quadctl/copyright and changelog.gz
 # Every rule is guarded, so a configuration without Qt or without the help documents installs
 # what it has.
@@ -63,6 +64,8 @@ if(TARGET quadctl-exporter)
   install(FILES ${_packaging}/prometheus/quadctl-rules.yml ${_packaging}/prometheus/prometheus.yml
                 ${_packaging}/prometheus/alertmanager.yml
           DESTINATION ${QUADCTL_INSTALL_DATADIR}/prometheus COMPONENT quadctl)
+  install(FILES ${_packaging}/grafana/quadctl-fleet.json
+          DESTINATION ${QUADCTL_INSTALL_DATADIR}/grafana COMPONENT quadctl)
   # A system package keeps its configuration in /etc, not /usr/etc (as GNUInstallDirs decides
   # for a /usr prefix); the prefix is known only at install time, so decide there.
   install(CODE "

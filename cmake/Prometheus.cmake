@@ -4,6 +4,7 @@
 # Alertmanager configuration checked with amtool. Without promtool, Prometheus or Alertmanager on
 # the machine (scripts/setup-deps installs the Debian packages prometheus and
 # prometheus-alertmanager) these tests are skipped.
+# The Grafana dashboard's checks come last.
 if(NOT QUADCTL_WITH_TESTS)
   return()
 endif()
@@ -51,5 +52,19 @@ endif()
 set_tests_properties(exporter_prometheus_e2e PROPERTIES
   LABELS "prometheus;e2e" TIMEOUT 150 SKIP_RETURN_CODE ${_skip_status})
 
+# The Grafana dashboard: the file is what its script writes, its panels fit the grid and its
+# queries name only metrics that exist; the checker itself against a fake Prometheus. That every
+# query returns data is checked by exporter_prometheus_e2e. No Grafana runs.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(_grafana_dir ${PROJECT_SOURCE_DIR}/packaging/grafana)
+add_test(NAME grafana_dashboard_check
+         COMMAND Python3::Interpreter ${_grafana_dir}/make-dashboard --check)
+add_test(NAME grafana_dashboard_checker
+         COMMAND Python3::Interpreter ${_grafana_dir}/tests/make_dashboard_test.py
+                 ${_grafana_dir}/make-dashboard)
+set_tests_properties(grafana_dashboard_check grafana_dashboard_checker PROPERTIES
+  LABELS grafana TIMEOUT 60)
+
+unset(_grafana_dir)
 unset(_prometheus_dir)
 unset(_skip_status)

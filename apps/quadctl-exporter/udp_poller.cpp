@@ -319,8 +319,10 @@ void UdpPoller::Wait(std::int64_t nowUs) {
   nfds_t watched = samples >= 0 ? 3 : 2;
   if (batched_) {
     // Hundreds of polls a second: one wake per tick for all sends and replies due, instead of
-    // two per poll. Replies carry their arrival time, so the durations stay exact.
-    waitUs = std::min(waitUs, kTickUs);
+    // two per poll. Replies carry their arrival time, so the durations stay exact. The whole
+    // tick, even with something due sooner: with units spread over the interval the next one
+    // is always due within a millisecond, and waking for each cost six times the wakes.
+    waitUs = kTickUs;
     watched = 1;
   }
   const timespec timeout{static_cast<time_t>(waitUs / 1'000'000),

@@ -40,6 +40,7 @@ r="$tmp/root"
 for f in usr/bin/quadctl-exporter usr/lib/systemd/system/quadctl-exporter.service \
          etc/quadctl/units.yml usr/share/quadctl/prometheus/quadctl-rules.yml \
          usr/share/quadctl/prometheus/prometheus.yml usr/share/quadctl/prometheus/alertmanager.yml \
+         usr/share/quadctl/grafana/quadctl-fleet.json \
          usr/share/doc/quadctl/copyright \
          usr/share/doc/quadctl/changelog.gz; do
   [[ -e "$r/$f" ]] || fail "$f not in the package"

@@ -48,7 +48,8 @@ STOPPED = "site-d"
 # The fleet's limits keep every healthy demodulator quiet (unitsim's drift stays near 20 dB and
 # within 1 kHz). site-a's 1 and 2 are neighbours on different templates; site-b's unlocked
 # demodulator has a limit its 0 dB would be under, were an unlocked S/N not noise.
-FLEET_THRESHOLDS = "thresholds:\n  min_snr_db: 8\n  max_frequency_error_hz: 20000\n"
+FLEET_THRESHOLDS = ("thresholds:\n  min_snr_db: 8\n  min_mer_db: 5\n"
+                    "  max_frequency_error_hz: 20000\n")
 DEMOD_SNR_LIMITS = {"site-a": {1: 16, 2: 12}, "site-b": {2: 18}}
 EXPECTED_ALERTS = {("QuadctlSnrLow", "site-a", "1"), ("QuadctlDemodUnlocked", "site-b", "2"),
                    ("QuadctlUnitDown", STOPPED, "")}
@@ -69,6 +70,9 @@ DIRECT_ALERTS = [
     ("QuadctlFrequencyOffset", "direct-y", "3", "warning", False),
     ("QuadctlSnrLow", "direct-y", "4", "warning", True),
 ]
+CAPTURED = ("site-a", "1")  # captured for its MER: the dashboard's queries run on it
+DASHBOARD_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "packaging", "grafana", "make-dashboard")
 
 started = time.monotonic()
 children = []  # (name, Popen, log path)
@@ -219,10 +223,13 @@ def write_setup(tmp, paths, ports):
     for e in (0, 1):
         with open(os.path.join(tmp, f"units{e}.yml"), "w") as f:
             f.write("poll_interval: 1s\nquery_interval: 10m\n"
-                    f"controller_port: {ports['controller'][e]}\n{FLEET_THRESHOLDS}units:\n")
+                    f"controller_port: {ports['controller'][e]}\ncapture_interval: 10s\n"
+                    f"ts_port: {free_port(socket.SOCK_DGRAM)}\n{FLEET_THRESHOLDS}units:\n")
             for (name, address, exporter, _), port in zip(UNITS, ports["units"]):
                 if exporter == e:
                     f.write(unit_entry(name, address, port))
+                    if name == CAPTURED[0]:
+                        f.write(f"    capture: [{CAPTURED[1]}]\n")
     # The shipped rules, waiting seconds instead of minutes.
     with open(os.path.join(tmp, "quadctl-rules.yml"), "w") as f:
         f.write(substituted(paths["rules"], [(r"(?m)^(\s+for:\s*)\d+[smhd]\s*$", r"\g<1>3s", 6)]))
@@ -389,6 +396,19 @@ def check_inhibitions(am, webhook):
         raise Failure(f"inhibited per alert {states}, want {want}")
 
 
+def check_dashboard(prom):
+    """Every query of the Grafana dashboard returns data, on the captured demodulator."""
+    unit, demod = CAPTURED
+    wait_for(f"MER of {unit} demodulator {demod}", lambda: query(
+        prom, f'quadctl_demod_mer_db{{unit="{unit}",demod="{demod}"}}'), 20)
+    done = subprocess.run([sys.executable, DASHBOARD_SCRIPT, "--prometheus", f"http://{prom}",
+                           "--unit", unit, "--demod", demod],
+                          capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        raise Failure(f"dashboard queries:\n{done.stdout}{done.stderr}")
+    return done.stdout.strip().replace("\n", "; ")
+
+
 def run(tmp, paths, webhook):
     """The whole scenario, with Prometheus (and Alertmanager) running until it returns."""
     units, prom, am = start_all(tmp, paths, webhook)
@@ -408,6 +428,7 @@ def run(tmp, paths, webhook):
         check_inhibitions(am, webhook)
         say("direct alerts: a unit down hides its demodulators', an unlocked demodulator its "
             "S/N, BER and frequency alerts, the neighbour's S/N alert notifies")
+    say("dashboard: " + check_dashboard(prom))
     for name, proc, _ in children:
         if name != STOPPED and proc.poll() is not None:
             raise Failure(f"{name} ended early with status {proc.returncode}")
