@@ -30,8 +30,8 @@ enum class TableColumn {
 };
 inline constexpr std::size_t kTableColumnCount = 14;
 inline constexpr std::array<std::string_view, kTableColumnCount> kTableHeadings = {
-    "Channel", "MHz", "Demod", "Lock", "Offset kHz", "S/N dB", "Constellation",
-    "HP",      "LP",  "Guard", "Mode", "BER v",      "r",      "Time s"};
+    "Channel", "MHz", "Demod", "Lock", "Offset kHz",  "S/N dB", "Constellation",
+    "HP",      "LP",  "Guard", "Mode", "BER Viterbi", "BER RS", "Time s"};
 
 using TableRow = std::array<std::string, kTableColumnCount>;
 
