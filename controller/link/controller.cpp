@@ -1,6 +1,7 @@
 // Start-up, monitoring mode, timer dispatch and the reply handler.
 #include "link/controller.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "protocol/messages.h"
@@ -193,20 +194,35 @@ void Controller::Finish(const Outcome& outcome) {
   }
 }
 
-void Controller::ProgramSlots(std::span<const SlotRequest> requests) {
+void Controller::ProgramSlots(std::span<const SlotRequest> requests, OtherPanels others) {
+  const PanelFactsSet before = state_.panels;
+  if (others == OtherPanels::LeftOut) {
+    for (PanelFacts& p : state_.panels) p.programming_mode = false;
+  }
   requestedProgramming_.clear();
   for (const SlotRequest& r : requests) {
+    ChannelSlot& slot =
+        records_[static_cast<std::size_t>(r.demod - 1)].slots[static_cast<std::size_t>(r.slot)];
+    if (r.content) slot = *r.content;
     PanelFacts& facts = Panel(r.demod);
     facts.programming_mode = true;
     facts.SelectedSlot = r.slot;
     facts.store_settings = r.store;
     facts.power_tag = r.standby ? 0 : 1;
-    records_[static_cast<std::size_t>(r.demod - 1)]
-        .slots[static_cast<std::size_t>(r.slot)]
-        .PowerOn = r.standby ? 0 : 1;
+    slot.PowerOn = r.standby ? 0 : 1;
     requestedProgramming_.push_back(r.demod);
   }
   Read_Programming_Gomb();
+  if (others == OtherPanels::AsSet) return;
+  // The program data is encoded by now; the panels show again what they showed before.
+  for (std::size_t i = 0; i < state_.panels.size(); ++i) {
+    const bool requested = std::find(requestedProgramming_.begin(), requestedProgramming_.end(),
+                                     static_cast<int>(i) + 1) != requestedProgramming_.end();
+    const bool programming =
+        requested ? state_.panels[i].programming_mode : before[i].programming_mode;
+    state_.panels[i] = before[i];
+    state_.panels[i].programming_mode = programming;
+  }
 }
 
 void Controller::StopRepetitionAfterFailure() {

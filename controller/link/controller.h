@@ -124,7 +124,7 @@ class Controller {
   // panels in Programming Mode; the other panels take part as they are set. The named panels are
   // back in Read Only once the cycle's outcome has been handed over, so a later read reports them
   // again.
-  void ProgramSlots(std::span<const SlotRequest> requests);
+  void ProgramSlots(std::span<const SlotRequest> requests, OtherPanels others = OtherPanels::AsSet);
   // The constellation capture of demodulator D (1..4), as CaptureConstellation does for the
   // measuring window's demodulator; what the measuring window shows is left as it is.
   void CaptureDemod(int demod, std::size_t requestedBytes = kCaptureRequestBytes);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "config/channel_model.h"
@@ -49,6 +50,16 @@ struct SlotRequest {
   int slot = 0;
   bool store = true;
   bool standby = false;
+  // Written into the slot before it is programmed (a channel that is in no slot yet).
+  std::optional<ChannelSlot> content;
+};
+
+// How a ProgramSlots request treats the panels it does not name.
+enum class OtherPanels {
+  AsSet,   // they take part as they are set, Programming Mode included
+  LeftOut  // only the named demodulators take part, and every panel's facts are as before once
+           // the program data is encoded (the named ones stay in Programming Mode until the
+           // outcome, as with AsSet)
 };
 
 struct ControllerState {

@@ -1,6 +1,5 @@
 #include "scan/scan_runner.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace quadctl::scan {
@@ -63,29 +62,17 @@ bool ScanRunner::Tick(ScanTime now) {
 }
 
 // The demodulators of the step take the scan slot in Programming Mode; every other panel is left
-// out of this cycle (its block goes without the Programming Mode bits, so the unit keeps it) and
-// gets its facts back once the program data is encoded, which ProgramSlots does at once.
+// out of this cycle (its block goes without the Programming Mode bits, so the unit keeps it).
 void ScanRunner::StartProgramming(const std::vector<ProgramRequest>& requests) {
-  link::ControllerState& state = controller_.state();
-  const PanelFactsSet before = state.panels;
   std::vector<link::SlotRequest> slots;
   for (const ProgramRequest& r : requests) {
-    ChannelSlot& slot = controller_.records()[static_cast<std::size_t>(r.demod - 1)]
-                            .slots[static_cast<std::size_t>(kScanSlot)];
-    slot = r.slot;
-    slots.push_back({.demod = r.demod, .slot = kScanSlot, .store = false, .standby = r.standby});
+    slots.push_back({.demod = r.demod,
+                     .slot = kScanSlot,
+                     .store = false,
+                     .standby = r.standby,
+                     .content = r.slot});
   }
-  for (PanelFacts& p : state.panels) p.programming_mode = false;
-  controller_.ProgramSlots(slots);
-  for (int d = 1; d <= kDemodCount; ++d) {
-    PanelFacts& now = state.panels[static_cast<std::size_t>(d - 1)];
-    const PanelFacts& was = before[static_cast<std::size_t>(d - 1)];
-    const bool requested = std::any_of(slots.begin(), slots.end(),
-                                       [d](const link::SlotRequest& s) { return s.demod == d; });
-    // ProgramSlots leaves the requested panels in Programming Mode until its outcome.
-    now = PanelFacts{requested ? now.programming_mode : was.programming_mode, was.store_settings,
-                     was.power_tag, was.SelectedSlot};
-  }
+  controller_.ProgramSlots(slots, link::OtherPanels::LeftOut);
 }
 
 }  // namespace quadctl::scan

@@ -62,7 +62,8 @@ TEST_F(ProgrammingCycle, ProgramSlotsRequestSendsTheNamedSlotsAndLeavesReadOnlyB
   bool modeSeenByListener = false;
   b.controller.AddOutcomeListener(
       [&](const Outcome&) { modeSeenByListener = b.controller.Panel(2).programming_mode; });
-  const SlotRequest requests[] = {{.demod = 2, .slot = 7, .store = false, .standby = true}};
+  const SlotRequest requests[] = {
+      {.demod = 2, .slot = 7, .store = false, .standby = true, .content = std::nullopt}};
   b.controller.ProgramSlots(requests);
   b.Advance(200);
   ASSERT_EQ(b.outcomes.size(), 1u);

@@ -226,7 +226,11 @@ class Session {
   bool Program(const CliCommand& c) {
     std::vector<SlotRequest> requests;
     for (int d : c.demods) {
-      requests.push_back({.demod = d, .slot = c.slot, .store = c.store, .standby = c.standby});
+      requests.push_back({.demod = d,
+                          .slot = c.slot,
+                          .store = c.store,
+                          .standby = c.standby,
+                          .content = std::nullopt});
     }
     return Cycle(c, [this, &requests] { controller_.ProgramSlots(requests); });
   }
