@@ -8,16 +8,10 @@
 
 #include "apps/quadctl-cli/cli_json.h"
 #include "apps/quadctl-cli/cli_view.h"
+#include "cli_words.h"
 
 namespace quadctl::link {
 namespace {
-
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
 
 TEST(CliOptions, SequenceOfCommandsWithTheirOptions) {
   const CliOptions o = ParseCliArguments(

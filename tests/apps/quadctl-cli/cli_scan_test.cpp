@@ -7,15 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli_words.h"
+
 namespace quadctl::link {
 namespace {
-
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
 
 TEST(CliScan, OptionsAndTheirRefusals) {
   const CliOptions o = ParseCliArguments(

@@ -19,9 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "free_port.h"
 #include "unitsim_path.h"
 
 namespace {
+
+using quadctl::exporter::FreePort;
 
 std::int64_t NowMs() {
   timespec ts{};
@@ -100,19 +103,6 @@ class Child {
   std::string buffer_;
   std::string seen_;
 };
-
-// A port of 127.0.0.1 free a moment ago.
-int FreePort(int type) {
-  const int fd = socket(AF_INET, type, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 // The body of GET /metrics, empty when the exporter does not answer.
 std::string Metrics(int port) {

@@ -12,26 +12,16 @@
 #include <string>
 #include <thread>
 
+#include "free_port.h"
+
 namespace quadctl::exporter {
 namespace {
-
-std::uint16_t FreeUdpPort() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 // Units on 127.3.0.1 and up, a port nobody listens on.
 ExporterConfig SilentFleet(int units, std::int64_t intervalMs) {
   ExporterConfig config;
   config.pollIntervalMs = intervalMs;
-  config.controllerPort = FreeUdpPort();
+  config.controllerPort = static_cast<std::uint16_t>(FreePort(SOCK_DGRAM));
   for (int i = 0; i < units; ++i) {
     const std::uint32_t address = 0x7F030001 + static_cast<std::uint32_t>(i);
     in_addr a{htonl(address)};
