@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "monitoring/csv_log.h"
@@ -186,6 +187,16 @@ TEST_F(LogFolder, BothBitErrorRatiosReadBackIntoTheirOwnFieldsAndOnlyRDegrades) 
   ASSERT_TRUE(ReadCsvLog((dir_ / "quadctl-127.0.0.2-2026-12-07.csv").string(), {},
                          [&](const LogRow& row) { rows.push_back(row); }, skipped, error));
   ASSERT_EQ(rows.size(), 10u);
+  // The file itself has each ratio under its own name, not only the round trip.
+  std::ifstream file(dir_ / "quadctl-127.0.0.2-2026-12-07.csv");
+  std::string header, first, field;
+  std::getline(file, header);
+  std::getline(file, first);
+  std::map<std::string, std::string> byName;
+  std::istringstream names(header), values(first);
+  while (std::getline(names, field, ',')) std::getline(values, byName[field], ',');
+  EXPECT_EQ(std::stod(byName["ber_viterbi"]), 3e-3) << first;
+  EXPECT_EQ(std::stod(byName["ber_reed_solomon"]), 1e-7) << first;
   EXPECT_EQ(rows[0].berViterbi, 3e-3);
   EXPECT_EQ(rows[0].berReedSolomon, 1e-7);
   EXPECT_EQ(rows[6].berViterbi, 1e-6);

@@ -136,6 +136,7 @@ TEST(CliOutput, ReadGivesTheTpsMismatchOfEachDecodedDemodulator) {
   EXPECT_TRUE(Has(json, "\"tpsMismatch\":[]")) << json;
 }
 
+// The programmed hierarchy is known and stays; the received one is not.
 TEST(CliOutput, ReadGivesTheReceivedGuardIntervalAndNoHierarchyWhileItsBitsAreUnknown) {
   Outcome o;
   o.cycle = CycleKind::Read;
@@ -143,9 +144,13 @@ TEST(CliOutput, ReadGivesTheReceivedGuardIntervalAndNoHierarchyWhileItsBitsAreUn
   o.read->demods[0] = LockedDemod(1);
   o.read->demods[0].tps.guardInterval = 3;
   o.read->demods[0].tps.hierarchy = 1;
+  o.read->demods[0].programmed.GuardInterval = 2;
+  o.read->demods[0].programmed.Hierarchy = 1;
   const std::string json = OutcomeJson(o, {});
   EXPECT_TRUE(Has(json, "\"tps\":{\"constellation\":0,\"guardInterval\":3,\"hierarchy\":null,"))
       << json;
+  EXPECT_TRUE(Has(json, "\"guardInterval\":2,\"powerOn\":")) << json;
+  EXPECT_TRUE(Has(json, "\"hierarchy\":1,\"spectrum\":")) << json;
 }
 
 TEST(CliOutput, ReadDemodGivesTheWindowsBerFigures) {
