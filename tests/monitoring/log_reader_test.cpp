@@ -30,6 +30,14 @@ LogRow Locked(std::int64_t timeMs, int demod, const std::string& unit = "127.0.0
   return row;
 }
 
+// The comma-separated cells of one line of a log, without its line end.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::istringstream in(line.substr(0, line.find('\n')));
+  for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+  return cells;
+}
+
 class LogFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,9 +129,7 @@ TEST_F(LogFolder, EveryWrittenColumnReadsBackIntoItsOwnField) {
   EXPECT_EQ(back->evmPercent, 2.5);
 
   // The same row under a header that names the columns back to front.
-  std::vector<std::string> cells;
-  std::istringstream in(line.substr(0, line.size() - 1));
-  for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+  const std::vector<std::string> cells = Cells(line);
   ASSERT_EQ(cells.size(), kLogColumnTable.size()) << "every field of the row has a value";
   std::string header;
   std::string reversed;
@@ -189,12 +195,12 @@ TEST_F(LogFolder, BothBitErrorRatiosReadBackIntoTheirOwnFieldsAndOnlyRDegrades) 
   ASSERT_EQ(rows.size(), 10u);
   // The file itself has each ratio under its own name, not only the round trip.
   std::ifstream file(dir_ / "quadctl-127.0.0.2-2026-12-07.csv");
-  std::string header, first, field;
+  std::string header, first;
   std::getline(file, header);
   std::getline(file, first);
   std::map<std::string, std::string> byName;
-  std::istringstream names(header), values(first);
-  while (std::getline(names, field, ',')) std::getline(values, byName[field], ',');
+  const std::vector<std::string> names = Cells(header), values = Cells(first);
+  for (std::size_t k = 0; k < names.size() && k < values.size(); ++k) byName[names[k]] = values[k];
   EXPECT_EQ(std::stod(byName["ber_viterbi"]), 3e-3) << first;
   EXPECT_EQ(std::stod(byName["ber_reed_solomon"]), 1e-7) << first;
   EXPECT_EQ(rows[0].berViterbi, 3e-3);
